@@ -1,0 +1,84 @@
+#include "console/Console.h"
+
+#include <algorithm>
+
+namespace numirax {
+
+namespace {
+bool TextGridAccepted(int columns, int rows) {
+    return (columns == 40 || columns == 80) && (rows == 25 || rows == 43 || rows == 50);
+}
+}  // namespace
+
+// Adopts the display as the host finds it: no switch and no clearing now; what has to change
+// is owed to the first display operation.
+Console::Console(Host& host) : host(host), start(host.Adopt()) {
+    if (start.mode == ScreenMode::Text && !TextGridAccepted(start.columns, start.rows)) {
+        start.columns = start.columns == 40 ? 40 : 80;
+        start.rows = 25;
+        owedSwitch = true;
+    }
+    if (start.mode == ScreenMode::Graphics640) start.columns = 80, start.rows = 30;
+    if (start.mode == ScreenMode::Graphics320) start.columns = 40, start.rows = 25;
+
+    LoadModeSettings(start.mode, start.columns, start.rows);
+    std::size_t cellCount = static_cast<std::size_t>(start.columns) * start.rows;
+    if (!owedSwitch && start.contents.size() == cellCount) frame.cells = start.contents;
+    if (start.mode == ScreenMode::Text) {
+        cursorRow = std::clamp(start.cursorRow, 1, start.rows);
+        cursorColumn = std::clamp(start.cursorColumn, 1, start.columns);
+    }
+    if (cursorRow == frame.rows) {
+        cursorRow = frame.rows - 1;
+        owedScroll = true;
+    }
+    frame.cursorShape = start.mode == ScreenMode::Text ? CursorShape::Line : CursorShape::Hidden;
+}
+
+void Console::Spend(std::int64_t ns) {
+    nowNs += ns;
+    AdvanceNotes();
+    if (nowNs >= nextSyncNs) Sync();
+}
+
+// Shows the latest screen and lets real time catch up with virtual time.
+void Console::Sync() {
+    frame.cursorRow = cursorRow;
+    frame.cursorColumn = std::min(cursorColumn, frame.columns);
+    if (frame.version != presentedVersion) {
+        host.Present(frame);
+        presentedVersion = frame.version;
+    }
+    host.WaitUntil(nowNs, nowNs, false);
+    host.PumpKeys(keys, nowNs, false);
+    nextSyncNs = nowNs + timing::syncIntervalNs;
+}
+
+// The next keystroke from the queue; with `wait`, the console idles until one comes. Nothing
+// is returned only without `wait`, or when redirected standard input has run out.
+std::optional<Keystroke> Console::TakeKeystroke(bool wait) {
+    if (!start.inputIsConsole) {
+        if (!wait) return std::nullopt;
+        std::optional<std::uint8_t> byte = host.ReadInputByte();
+        if (!byte) return std::nullopt;
+        return Keystroke{*byte, 0};
+    }
+    for (;;) {
+        host.PumpKeys(keys, nowNs, true);
+        if (std::optional<Keystroke> key = keys.Take()) return key;
+        if (!wait) return std::nullopt;
+        Idle();
+    }
+}
+
+// Nothing to do until a key comes or a note is due: the host may sleep that long.
+void Console::Idle() {
+    if (frame.version != presentedVersion) Sync();
+    std::int64_t deadline = nowNs + timing::idleWaitNs;
+    if (playerBusy) deadline = std::min(deadline, NextNoteEventNs());
+    nowNs = std::max(nowNs, host.WaitUntil(nowNs, deadline, true));
+    AdvanceNotes();
+    nextSyncNs = nowNs + timing::syncIntervalNs;
+}
+
+}  // namespace numirax

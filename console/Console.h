@@ -1,0 +1,188 @@
+#pragma once
+// The PC the game ran on: display, text output, keyboard, chance, clock, tunes, program end
+// and line input. The game talks only to this object; this object talks only to a Host.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "console/FailSite.h"
+#include "console/Text.h"
+#include "console/Timing.h"
+#include "host/Host.h"
+
+namespace numirax {
+
+enum class LineEnd : std::uint8_t { NewLine, Stay };
+
+// What PollKey returns: empty, one character, or NUL followed by a scan code.
+using KeyString = Text;
+
+// Thrown by every end of the program once the console has given back what it must;
+// `main` catches it, lets the host restore the terminal or window, and exits with 0.
+struct ProgramEnd {};
+
+struct NoteSettings {
+    int tempo = 120;    // quarter notes per minute
+    int length = 4;     // 1 whole note ... 64
+    int octave = 4;     // 0 to 6
+    bool playInForeground = true;
+};
+
+// One stretch of the note player: a tone (frequencyHz > 0) or a silence.
+struct NoteEntry {
+    int frequencyHz = 0;
+    int durationTicks = 0;
+    std::int64_t startTick = 0;  // on the player's clock
+};
+
+class Console {
+public:
+    explicit Console(Host& host);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // Display modes, colours, cursor and clearing.
+    void SetScreenMode(ScreenMode mode);
+    void ClearScreen();
+    void SetForeground(int colour);
+    void MoveCursor(int row, int column);
+    void ToggleKeyLine();
+    void RestoreStartDisplay();
+
+    // Text output.
+    void PrintText(const Text& text, LineEnd lineEnd);
+    void PrintInteger(std::int16_t value, LineEnd lineEnd);
+    void PrintSingle(float value, LineEnd lineEnd);
+    void WriteChar(std::uint8_t character);
+    void WriteText(const Text& text);
+    void NextLine();
+
+    // Keyboard and the text operations that can fail.
+    KeyString PollKey();
+    Text CharFromCode(int code);
+    Text Concat(const Text& first, const Text& second);
+
+    // Chance, clock and tunes.
+    float RandomUnit();
+    void Reseed(double value);
+    float ClockSeconds();
+    std::int16_t RoundToInt16(double value);
+    void PlayNotes(const Text& notes);
+
+    // A busy counting loop of the game, from `first` to `last` in steps of 1.
+    void BusyCount(float first, float last);
+
+    // Program end. Each throws ProgramEnd when done.
+    [[noreturn]] void EndProgram();
+    [[noreturn]] void FatalError(const Text& message, FailSite site);
+    [[noreturn]] void BreakEnd();
+
+    // Line input.
+    Text InputText(const Text& prompt, bool questionMark);
+    float InputSingle(const Text& prompt, bool questionMark);
+
+    // State, as tests and hosts read it.
+    const Frame& Screen() const { return frame; }
+    ScreenMode Mode() const { return frame.mode; }
+    int Columns() const { return frame.columns; }
+    int Rows() const { return frame.rows; }
+    int CursorRow() const { return cursorRow; }
+    int CursorColumn() const { return cursorColumn; }
+    int Foreground() const { return foreground; }
+    std::uint8_t TextAttribute() const { return textAttribute; }
+    bool KeyLineShown() const { return keyLineShown; }
+    std::uint32_t RandomState() const { return randomState; }
+    void SetRandomState(std::uint32_t state) { randomState = state & 0xFFFFFF; }
+    const NoteSettings& Notes() const { return noteSettings; }
+    std::int64_t NowNs() const { return nowNs; }
+    KeyboardQueue& Keys() { return keys; }
+    bool InputIsConsole() const { return start.inputIsConsole; }
+    bool OutputIsConsole() const { return start.outputIsConsole; }
+
+    // Virtual time: spends `ns`, sounds the notes that come due, keeps pace with the host.
+    void Spend(std::int64_t ns);
+
+private:
+    // Display internals (display unit).
+    void BeginDisplayOperation();
+    void LoadModeSettings(ScreenMode mode, int columns, int rows);
+    void BlankRow(int row);
+    void DrawKeyLineRow();
+    void ScrollWindow();
+    void DrawCell(int row, int column, std::uint8_t character);
+    void Changed() { ++frame.version; }
+    std::uint8_t BlankColour() const;
+    [[noreturn]] void IllegalCall(FailSite site);
+    bool IsGraphics() const { return frame.mode != ScreenMode::Text; }
+
+    // Text output internals.
+    void WriteGlyph(std::uint8_t character);
+    void PrintItem(const Text& item, LineEnd lineEnd);
+
+    // Keyboard internals: takes the next keystroke, waiting for it when `wait`.
+    std::optional<Keystroke> TakeKeystroke(bool wait);
+    void Sync();
+    void Idle();
+
+    // Note player internals.
+    void AdvanceNotes();
+    void StopNotes();
+    std::int64_t NextNoteEventNs() const;
+    std::int64_t TickNs(std::int64_t tick) const;
+
+    // Program end internals.
+    void WriteStdout(const Text& text);
+    [[noreturn]] void PauseForKeyAndRestore();
+    [[noreturn]] void FinishEnd();
+
+    // Line input internals.
+    Text EditLine();
+
+    Host& host;
+    StartDisplay start;
+
+    // Display state.
+    Frame frame;
+    Palette palette{};
+    int cursorRow = 1;
+    int cursorColumn = 1;
+    int foreground = 7;
+    int background = 0;
+    std::uint8_t textAttribute = 7;
+    bool keyLineShown = false;
+    bool displayUsed = false;
+    bool owedSwitch = false;
+    bool owedScroll = false;
+
+    // Keyboard.
+    KeyboardQueue keys;
+
+    // Chance.
+    std::uint32_t randomState = 327680;
+
+    // Note player: entries not yet started, and when the one now playing ends.
+    NoteSettings noteSettings;
+    std::deque<NoteEntry> noteQueue;
+    std::int64_t playerStartNs = 0;    // tick 0 of the player's clock
+    std::int64_t nextEntryTick = 0;    // where the next queued entry starts
+    NoteEntry playing;                 // the entry now playing, or the last one played
+    bool playerBusy = false;
+
+    // Virtual time.
+    std::int64_t nowNs = 0;
+    std::int64_t nextSyncNs = 0;
+    std::uint64_t presentedVersion = ~std::uint64_t{0};
+    std::uint64_t versionAtLastPoll = ~std::uint64_t{0};
+};
+
+// Whether a poll returns the extended keystroke of this scan code.
+bool IsReturnedExtendedKey(std::uint8_t scan);
+
+// Text operations that cannot fail.
+Text ToUpper(const Text& text);
+inline bool TextEquals(const Text& first, const Text& second) { return first == second; }
+
+// floor: the largest whole number not above the value.
+double Floor(double value);
+
+}  // namespace numirax

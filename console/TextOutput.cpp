@@ -1,0 +1,115 @@
+// Text output: printing items with the fitting rule, characters, wrapping and scrolling.
+#include <algorithm>
+
+#include "console/Console.h"
+#include "console/NumberText.h"
+
+namespace numirax {
+
+void Console::PrintText(const Text& text, LineEnd lineEnd) { PrintItem(text, lineEnd); }
+
+void Console::PrintInteger(std::int16_t value, LineEnd lineEnd) { PrintItem(IntegerText(value) + ' ', lineEnd); }
+
+void Console::PrintSingle(float value, LineEnd lineEnd) { PrintItem(SingleText(value) + ' ', lineEnd); }
+
+// An item that does not fit on the rest of the line starts on the next one, unless the
+// cursor is already at column 1.
+void Console::PrintItem(const Text& item, LineEnd lineEnd) {
+    BeginDisplayOperation();
+    int length = static_cast<int>(std::min(item.size(), maxTextLength));
+    if (cursorColumn > 1 && length > frame.columns - (cursorColumn - 1)) NextLine();
+    WriteText(item);
+    if (lineEnd == LineEnd::NewLine) NextLine();
+}
+
+void Console::WriteText(const Text& text) {
+    for (unsigned char character : text) WriteChar(character);
+}
+
+void Console::DrawCell(int row, int column, std::uint8_t character) {
+    std::uint8_t colour = IsGraphics() ? static_cast<std::uint8_t>(foreground) : textAttribute;
+    frame.cells[(row - 1) * frame.columns + (column - 1)] = {character, colour};
+    Changed();
+}
+
+// Draws one character at the cursor, wrapping first from the pending column.
+void Console::WriteGlyph(std::uint8_t character) {
+    if (cursorColumn > frame.columns) NextLine();
+    DrawCell(cursorRow, cursorColumn, character);
+    ++cursorColumn;
+    Spend(timing::drawnCharacterNs);
+}
+
+void Console::WriteChar(std::uint8_t character) {
+    BeginDisplayOperation();
+    const int lastWindowRow = frame.rows - 1;
+    const bool inWindow = cursorRow <= lastWindowRow;
+    switch (character) {
+        case 7:  // rings once the speaker is free of any tune
+            host.Bell(playerBusy ? std::max(nowNs, TickNs(nextEntryTick)) : nowNs);
+            break;
+        case 9:
+            do WriteGlyph(' ');
+            while ((cursorColumn - 1) % 8 != 0);
+            return;
+        case 10:
+        case 13: NextLine(); return;
+        case 11:
+            cursorRow = 1;
+            cursorColumn = 1;
+            break;
+        case 12:
+            ClearScreen();
+            return;
+        case 28:
+            if (cursorColumn < frame.columns) {
+                ++cursorColumn;
+            } else if (inWindow && cursorRow < lastWindowRow) {
+                ++cursorRow;
+                cursorColumn = 1;
+            } else {
+                cursorColumn = frame.columns;
+            }
+            break;
+        case 29:
+            if (cursorColumn > 1) {
+                cursorColumn = std::min(cursorColumn, frame.columns) - 1;
+            } else if (inWindow && cursorRow > 1) {
+                --cursorRow;
+                cursorColumn = frame.columns;
+            }
+            break;
+        case 30:
+            if (inWindow && cursorRow > 1) --cursorRow;
+            break;
+        case 31:
+            if (inWindow && cursorRow < lastWindowRow) ++cursorRow;
+            break;
+        default: WriteGlyph(character); return;
+    }
+    Spend(timing::cursorOperationNs);
+}
+
+void Console::NextLine() {
+    BeginDisplayOperation();
+    cursorColumn = 1;
+    if (cursorRow >= frame.rows) {
+        cursorRow = frame.rows - 1;
+        ScrollWindow();
+    } else if (cursorRow == frame.rows - 1) {
+        ScrollWindow();
+    } else {
+        ++cursorRow;
+    }
+    Spend(timing::cursorOperationNs);
+}
+
+// Rows 2 to R-1 move up one; row R-1 is blanked; the bottom row never moves.
+void Console::ScrollWindow() {
+    auto windowEnd = frame.cells.begin() + (frame.rows - 1) * frame.columns;
+    std::copy(frame.cells.begin() + frame.columns, windowEnd, frame.cells.begin());
+    BlankRow(frame.rows - 1);
+    Changed();
+}
+
+}  // namespace numirax

@@ -1,0 +1,103 @@
+#pragma once
+// The surface the console runs on: a terminal, a window, or memory (tests).
+// A host decides nothing about the game; it renders, delivers keys, sleeps and sounds.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "host/KeyboardQueue.h"
+
+namespace numirax {
+
+enum class ScreenMode : std::uint8_t { Text, Graphics640, Graphics320 };
+
+// One character cell. In the text mode `colour` is the attribute byte (bits 0-3 foreground,
+// 4-6 background, 7 blink); in the graphics modes it is the foreground index on colour 0.
+struct Cell {
+    std::uint8_t character = ' ';
+    std::uint8_t colour = 7;
+    bool operator==(const Cell&) const = default;
+};
+
+// 6-bit VGA intensities, 0 to 63.
+struct Rgb {
+    std::uint8_t red = 0, green = 0, blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+using Palette = std::array<Rgb, 256>;
+
+// Line and LowerHalf are the text mode's hardware cursor; Block and LowerHalfBlock are the
+// exclusive-or block of the graphics modes, drawn in `cursorColour`.
+enum class CursorShape : std::uint8_t { Hidden, Line, LowerHalf, Block, LowerHalfBlock };
+
+// The screen as the console hands it over: the grid, its colours and the cursor.
+struct Frame {
+    ScreenMode mode = ScreenMode::Text;
+    int columns = 80;
+    int rows = 25;
+    std::vector<Cell> cells;  // row-major, rows * columns
+    const Palette* palette = nullptr;
+    CursorShape cursorShape = CursorShape::Hidden;
+    int cursorRow = 1;     // 1-based
+    int cursorColumn = 1;  // 1-based
+    std::uint8_t cursorColour = 7;
+    std::uint64_t version = 0;  // grows with every change
+
+    const Cell& At(int row, int column) const { return cells[(row - 1) * columns + (column - 1)]; }
+};
+
+// What the display and the standard streams look like when the program starts.
+struct StartDisplay {
+    ScreenMode mode = ScreenMode::Text;
+    int columns = 80;
+    int rows = 25;
+    int cursorRow = 1;
+    int cursorColumn = 1;
+    std::vector<Cell> contents;  // empty: a blank screen
+    bool offersGraphics640 = true;
+    bool offersGraphics320 = true;
+    bool inputIsConsole = true;
+    bool outputIsConsole = true;
+};
+
+struct TimeOfDay {
+    int hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+};
+
+// One stretch of the speaker: a square wave of `frequencyHz`, or silence when it is 0.
+struct Tone {
+    std::int64_t startNs = 0;
+    int frequencyHz = 0;
+    int durationTicks = 0;  // player ticks of 2048/1193180 s
+    bool operator==(const Tone&) const = default;
+};
+
+// Times are virtual nanoseconds since the console was made.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    virtual StartDisplay Adopt() { return {}; }
+    // The latest screen; the host draws what changed, when it sees fit.
+    virtual void Present(const Frame&) {}
+    // Moves arrived keystrokes into the queue. `taking`: the console is about to take one.
+    virtual void PumpKeys(KeyboardQueue&, std::int64_t /*nowNs*/, bool /*taking*/) {}
+    // Lets real time catch up with virtual `deadlineNs`. With `untilKey` it returns early when
+    // a keystroke arrives. Returns the virtual time reached (at least `nowNs`).
+    virtual std::int64_t WaitUntil(std::int64_t /*nowNs*/, std::int64_t deadlineNs, bool /*untilKey*/) {
+        return deadlineNs;
+    }
+    virtual TimeOfDay LocalTime(std::int64_t nowNs) = 0;
+    virtual void Sound(const Tone&) {}
+    virtual void Silence(std::int64_t /*atNs*/) {}
+    virtual void Bell(std::int64_t /*atNs*/) {}
+    // Redirected standard input, one byte at a time; nothing at its end.
+    virtual std::optional<std::uint8_t> ReadInputByte() { return std::nullopt; }
+    // The fatal-error report for a redirected standard output, in code page 437 bytes.
+    virtual void WriteReport(std::string_view /*cp437*/) {}
+    virtual void GiveBack() {}
+};
+
+}  // namespace numirax

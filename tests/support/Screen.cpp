@@ -1,0 +1,27 @@
+#include "tests/support/Screen.h"
+
+#include "host/Cp437.h"
+
+namespace numirax::testing {
+
+std::string CellsText(const Frame& frame, int row, int first, int last) {
+    std::string bytes;
+    for (int column = first; column <= last; ++column)
+        bytes += static_cast<char>(frame.At(row, column).character);
+    std::string out;
+    for (unsigned char byte : bytes) AppendUtf8(out, byte == 0 ? U' ' : cp437Unicode[byte]);
+    return out;
+}
+
+std::string RowText(const Frame& frame, int row) { return CellsText(frame, row, 1, frame.columns); }
+
+std::string ScreenDump(const Frame& frame) {
+    std::string out = "\n";
+    for (int row = 1; row <= frame.rows; ++row) {
+        std::string number = std::to_string(row);
+        out += std::string(3 - number.size(), ' ') + number + "|" + RowText(frame, row) + "|\n";
+    }
+    return out;
+}
+
+}  // namespace numirax::testing
