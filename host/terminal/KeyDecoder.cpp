@@ -1,0 +1,332 @@
+#include "host/terminal/KeyDecoder.h"
+
+#include <array>
+
+#include "host/terminal/KeyTables.h"
+
+namespace numirax {
+namespace {
+
+using keys::FunctionKey;
+
+constexpr std::size_t longestSequence = 64;
+
+// The numbers of "CSI n ~" (xterm, VT220, Linux console and rxvt agree on most of them).
+struct TildeKey {
+    int number;
+    FunctionKey key;
+    unsigned modifiers;
+};
+constexpr std::array<TildeKey, 28> tildeKeys = {{
+    {1, FunctionKey::Home, 0},     {2, FunctionKey::Insert, 0},   {3, FunctionKey::Delete, 0},
+    {4, FunctionKey::End, 0},      {5, FunctionKey::PageUp, 0},   {6, FunctionKey::PageDown, 0},
+    {7, FunctionKey::Home, 0},     {8, FunctionKey::End, 0},      {11, FunctionKey::F1, 0},
+    {12, FunctionKey::F2, 0},      {13, FunctionKey::F3, 0},      {14, FunctionKey::F4, 0},
+    {15, FunctionKey::F5, 0},      {17, FunctionKey::F6, 0},      {18, FunctionKey::F7, 0},
+    {19, FunctionKey::F8, 0},      {20, FunctionKey::F9, 0},      {21, FunctionKey::F10, 0},
+    {23, FunctionKey::F11, 0},     {24, FunctionKey::F12, 0},
+    // rxvt's Shift+F3 to Shift+F10 (its Shift+F1 and F2 collide with F11 and F12).
+    {25, FunctionKey::F3, keys::shift}, {26, FunctionKey::F4, keys::shift},
+    {28, FunctionKey::F5, keys::shift}, {29, FunctionKey::F6, keys::shift},
+    {31, FunctionKey::F7, keys::shift}, {32, FunctionKey::F8, keys::shift},
+    {33, FunctionKey::F9, keys::shift}, {34, FunctionKey::F10, keys::shift},
+}};
+
+// The final letters of "CSI [1;m] X" and "SS3 X"; rxvt's lower-case arrows are Shift after
+// CSI and Ctrl after SS3 (the callers add those).
+struct LetterKey {
+    char letter;
+    FunctionKey key;
+};
+constexpr std::array<LetterKey, 14> letterKeys = {{
+    {'A', FunctionKey::Up},      {'B', FunctionKey::Down},   {'C', FunctionKey::Right},
+    {'D', FunctionKey::Left},    {'H', FunctionKey::Home},   {'F', FunctionKey::End},
+    {'P', FunctionKey::F1},      {'Q', FunctionKey::F2},     {'R', FunctionKey::F3},
+    {'S', FunctionKey::F4},
+    {'a', FunctionKey::Up},      {'b', FunctionKey::Down},   {'c', FunctionKey::Right},
+    {'d', FunctionKey::Left},
+}};
+
+// The kitty protocol's code for Pause; its other private-use keys have no PC form we offer.
+constexpr int kittyPause = 57362;
+
+std::optional<FunctionKey> TildeKeyOf(int number) {
+    for (const TildeKey& entry : tildeKeys)
+        if (entry.number == number) return entry.key;
+    return std::nullopt;
+}
+unsigned TildeModifiersOf(int number) {
+    for (const TildeKey& entry : tildeKeys)
+        if (entry.number == number) return entry.modifiers;
+    return 0;
+}
+std::optional<FunctionKey> LetterKeyOf(char letter) {
+    for (const LetterKey& entry : letterKeys)
+        if (entry.letter == letter) return entry.key;
+    return std::nullopt;
+}
+
+// A parameter's modifier bits: xterm sends 1 + the bits, and 1 or nothing for none.
+unsigned ModifierBits(int parameter) { return parameter > 1 ? static_cast<unsigned>(parameter - 1) : 0; }
+
+// The numeric parameters of a control sequence: "1;5" gives {1, 5}; a sub-parameter after
+// ':' is dropped; a missing number counts as 0.
+std::vector<int> Parameters(std::string_view text) {
+    std::vector<int> numbers{0};
+    bool inSub = false;
+    for (char c : text) {
+        if (c == ';') {
+            numbers.push_back(0);
+            inSub = false;
+        } else if (c == ':') {
+            inSub = true;
+        } else if (c >= '0' && c <= '9' && !inSub) {
+            int& last = numbers.back();
+            if (last < 1'000'000) last = last * 10 + (c - '0');
+        }
+    }
+    return numbers;
+}
+
+int ParameterAt(const std::vector<int>& numbers, std::size_t index) {
+    return index < numbers.size() ? numbers[index] : 0;
+}
+
+// The kitty protocol reports a key release as event type 3 after the modifiers ("5:3").
+bool IsRelease(std::string_view parameters) {
+    std::size_t semicolon = parameters.find(';');
+    if (semicolon == std::string_view::npos) return false;
+    std::string_view modifiers = parameters.substr(semicolon + 1);
+    modifiers = modifiers.substr(0, modifiers.find(';'));
+    std::size_t colon = modifiers.find(':');
+    return colon != std::string_view::npos && modifiers.substr(colon + 1) == "3";
+}
+
+void PushKey(std::optional<Keystroke> key, std::vector<Keystroke>& out) {
+    if (key) out.push_back(*key);
+}
+
+// A complete control sequence "ESC [ parameters final" (the intermediates folded into final).
+void DecodeCsi(std::string_view parameters, char final, std::vector<Keystroke>& out) {
+    if (!parameters.empty() && (parameters[0] == '?' || parameters[0] == '>' || parameters[0] == '<' ||
+                                parameters[0] == '='))
+        return;  // answers to queries and mouse reports, never keys
+    std::vector<int> numbers = Parameters(parameters);
+    unsigned modifiers = ModifierBits(ParameterAt(numbers, 1));
+    switch (final) {
+        case '~':
+        case '^':
+        case '$':
+        case '@': {
+            int number = numbers[0];
+            if (number == 27) {  // xterm modifyOtherKeys: CSI 27 ; modifiers ; code ~
+                PushKey(keys::FromCharacterKey(static_cast<char32_t>(ParameterAt(numbers, 2)), modifiers), out);
+                return;
+            }
+            std::optional<FunctionKey> key = TildeKeyOf(number);
+            if (!key) return;
+            modifiers |= TildeModifiersOf(number);
+            if (final == '^') modifiers |= keys::ctrl;  // rxvt's suffixes
+            if (final == '$') modifiers |= keys::shift;
+            if (final == '@') modifiers |= keys::ctrl | keys::shift;
+            out.push_back(keys::FromFunctionKey(*key, modifiers));
+            return;
+        }
+        case 'u': {  // kitty: CSI code[:alternates] ; modifiers[:event] u
+            if (IsRelease(parameters)) return;
+            int code = numbers[0];
+            if (code == kittyPause) {
+                out.push_back(ctrlBreak);
+                return;
+            }
+            PushKey(keys::FromCharacterKey(static_cast<char32_t>(code), modifiers), out);
+            return;
+        }
+        case 'Z':
+            out.push_back(Keystroke{0, 15});  // Shift+Tab
+            return;
+        case 'a': case 'b': case 'c': case 'd':
+            modifiers |= keys::shift;
+            [[fallthrough]];
+        default:
+            if (std::optional<FunctionKey> key = LetterKeyOf(final))
+                out.push_back(keys::FromFunctionKey(*key, modifiers));
+    }
+}
+
+// "ESC O final": xterm's F1 to F4 and application-mode cursor keys, rxvt's Ctrl+arrows.
+void DecodeSs3(std::string_view parameters, char final, std::vector<Keystroke>& out) {
+    std::vector<int> numbers = Parameters(parameters);
+    // Old xterms put the modifier alone ("ESC O 5 P"), newer ones "ESC O 1;5P".
+    unsigned modifiers = ModifierBits(numbers.size() > 1 ? numbers[1] : numbers[0]);
+    if (final >= 'a' && final <= 'd') modifiers |= keys::ctrl;
+    if (std::optional<FunctionKey> key = LetterKeyOf(final))
+        out.push_back(keys::FromFunctionKey(*key, modifiers));
+}
+
+// The length of the UTF-8 sequence a lead byte opens, or 0 for a byte that opens none.
+std::size_t Utf8Length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// Applies Alt to a keystroke decoded after an Esc prefix.
+std::optional<Keystroke> WithAlt(Keystroke key) {
+    if (key.character == 0) return std::nullopt;  // Alt with an extended key: no PC form
+    char32_t code = key.character;
+    if (key.character < 32 || key.character == 127) {
+        if (key == Keystroke{27, 1} || key == Keystroke{13, 28} || key == Keystroke{9, 15} ||
+            key.scan == 14)
+            return keys::FromCharacterKey(code, keys::alt);
+        return std::nullopt;
+    }
+    return keys::FromCharacterKey(code, keys::alt);
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowNs, std::vector<Keystroke>& out) {
+    Expire(nowNs, out);
+    if (pending.size() == consumed) pendingSinceNs = nowNs;
+    pending.append(bytes);
+    Decode(false, out);
+}
+
+void KeyDecoder::Expire(std::int64_t nowNs, std::vector<Keystroke>& out) {
+    if (consumed < pending.size() && nowNs - pendingSinceNs >= escapeWaitNs) Decode(true, out);
+}
+
+std::optional<std::int64_t> KeyDecoder::Deadline() const {
+    if (consumed == pending.size()) return std::nullopt;
+    return pendingSinceNs + escapeWaitNs;
+}
+
+void KeyDecoder::Decode(bool final, std::vector<Keystroke>& out) {
+    while (consumed < pending.size()) {
+        if (DecodeOne(final, out) == Outcome::NeedMore) break;
+    }
+    if (consumed == pending.size()) {
+        pending.clear();
+        consumed = 0;
+    } else if (consumed > 0) {
+        pending.erase(0, consumed);
+        consumed = 0;
+    }
+}
+
+// Decodes the keystroke at the front of the pending bytes. With `final`, nothing more will
+// complete what is there: a lone Esc is the Esc key and a cut sequence is dropped.
+KeyDecoder::Outcome KeyDecoder::DecodeOne(bool final, std::vector<Keystroke>& out) {
+    std::string_view rest = std::string_view(pending).substr(consumed);
+    auto lead = static_cast<unsigned char>(rest[0]);
+
+    if (lead == 27) {
+        if (rest.size() == 1) {
+            if (!final) return Outcome::NeedMore;
+            out.push_back(Keystroke{27, 1});
+            consumed += 1;
+            return Outcome::Done;
+        }
+        char kind = rest[1];
+        if (kind == '[' || kind == 'O') {
+            // Linux console F1 to F5: ESC [ [ A to E.
+            if (kind == '[' && rest.size() >= 3 && rest[2] == '[') {
+                if (rest.size() == 3) {
+                    if (!final) return Outcome::NeedMore;
+                    consumed += 3;
+                    return Outcome::Done;
+                }
+                char letter = rest[3];
+                if (letter >= 'A' && letter <= 'E')
+                    out.push_back(keys::FromFunctionKey(
+                        static_cast<FunctionKey>(static_cast<int>(FunctionKey::F1) + (letter - 'A')), 0));
+                consumed += 4;
+                return Outcome::Done;
+            }
+            std::size_t end = 2;
+            // Parameters and intermediates; rxvt ends some sequences with '$', read as final.
+            while (end < rest.size()) {
+                auto c = static_cast<unsigned char>(rest[end]);
+                if (c == '$' || c < 0x20 || c > 0x3F) break;
+                ++end;
+            }
+            if (end == rest.size()) {
+                if (!final && rest.size() < longestSequence) return Outcome::NeedMore;
+                if (rest.size() == 2) {  // ESC [ or ESC O alone: Alt+[ or Alt+O
+                    PushKey(keys::FromCharacterKey(static_cast<char32_t>(kind), keys::alt), out);
+                    consumed += 2;
+                } else {
+                    consumed += rest.size();
+                }
+                return Outcome::Done;
+            }
+            auto finalByte = static_cast<unsigned char>(rest[end]);
+            std::string_view parameters = rest.substr(2, end - 2);
+            if (finalByte < 0x20 || finalByte == 0x7F) {
+                // A control byte inside a sequence cuts it: drop the prefix, keep the byte.
+                consumed += end;
+                return Outcome::Done;
+            }
+            if (kind == '[')
+                DecodeCsi(parameters, static_cast<char>(finalByte), out);
+            else
+                DecodeSs3(parameters, static_cast<char>(finalByte), out);
+            consumed += end + 1;
+            return Outcome::Done;
+        }
+        // Alt as an Esc prefix: decode the next key and apply Alt to it.
+        std::vector<Keystroke> inner;
+        std::size_t before = consumed;
+        consumed += 1;
+        if (static_cast<unsigned char>(rest[1]) == 27) {
+            // ESC ESC: Alt+Esc, or rxvt's Alt with a cursor key (no PC form either way).
+            if (rest.size() == 2 && !final) {
+                consumed = before;
+                return Outcome::NeedMore;
+            }
+            if (rest.size() >= 3 && (rest[2] == '[' || rest[2] == 'O')) {
+                Outcome outcome = DecodeOne(final, inner);
+                if (outcome == Outcome::NeedMore) consumed = before;
+                return outcome;
+            }
+            consumed += 1;
+            PushKey(keys::FromCharacterKey(27, keys::alt), out);
+            return Outcome::Done;
+        }
+        if (DecodeOne(final, inner) == Outcome::NeedMore) {
+            consumed = before;
+            return Outcome::NeedMore;
+        }
+        for (Keystroke key : inner) PushKey(WithAlt(key), out);
+        return Outcome::Done;
+    }
+
+    if (lead >= 0x80) {
+        std::size_t length = Utf8Length(lead);
+        if (length == 0) {
+            consumed += 1;
+            return Outcome::Done;
+        }
+        std::size_t have = 1;
+        while (have < length && have < rest.size() && (static_cast<unsigned char>(rest[have]) & 0xC0) == 0x80)
+            ++have;
+        if (have < length) {
+            if (have == rest.size() && !final) return Outcome::NeedMore;
+            consumed += have;  // broken sequence: dropped
+            return Outcome::Done;
+        }
+        char32_t code = lead & (0xFF >> (length + 1));
+        for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(rest[i]) & 0x3F);
+        PushKey(keys::FromCharacterKey(code, 0), out);
+        consumed += length;
+        return Outcome::Done;
+    }
+
+    PushKey(keys::FromLegacyByte(lead, eraseByte), out);
+    consumed += 1;
+    return Outcome::Done;
+}
+
+}  // namespace numirax

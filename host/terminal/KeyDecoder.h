@@ -1,0 +1,41 @@
+#pragma once
+// Turns what a terminal sends for its keys into PC keystrokes. Fed bytes together with the
+// time they arrived, so that a lone Esc (which starts every escape sequence too) is told
+// apart by time alone, and the decoding can be tested without a terminal.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/KeyboardQueue.h"
+
+namespace numirax {
+
+class KeyDecoder {
+public:
+    // How long an Esc may wait for the rest of a sequence before it counts as the Esc key.
+    static constexpr std::int64_t escapeWaitNs = 25'000'000;
+
+    // `eraseByte`: the terminal's erase character (127 or 8), which is Backspace.
+    explicit KeyDecoder(std::uint8_t eraseByte = 127) : eraseByte(eraseByte) {}
+
+    // Bytes that arrived at `nowNs`; decoded keystrokes are appended to `out`.
+    void Feed(std::string_view bytes, std::int64_t nowNs, std::vector<Keystroke>& out);
+    // Settles what has waited past its time: a lone Esc, Alt+[ and the like, a cut sequence.
+    void Expire(std::int64_t nowNs, std::vector<Keystroke>& out);
+    // When an incomplete sequence will be settled, if one is waiting.
+    std::optional<std::int64_t> Deadline() const;
+
+private:
+    enum class Outcome { Done, NeedMore };
+    Outcome DecodeOne(bool final, std::vector<Keystroke>& out);
+    void Decode(bool final, std::vector<Keystroke>& out);
+
+    std::uint8_t eraseByte;
+    std::string pending;
+    std::size_t consumed = 0;
+    std::int64_t pendingSinceNs = 0;
+};
+
+}  // namespace numirax

@@ -1,0 +1,68 @@
+#pragma once
+// Draws the console's frames on a terminal by damage: it remembers what the terminal shows
+// and sends only the cells and colour changes that differ, as one synchronized update.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+
+namespace numirax {
+
+enum class ColourDepth : std::uint8_t { Ansi16, TrueColour };
+
+class ScreenWriter {
+public:
+    explicit ScreenWriter(ColourDepth depth) : depth(depth) {}
+
+    // The terminal's size in character cells; 0 for unknown (the grid is then assumed to fit).
+    // A change redraws everything.
+    void SetWindowSize(int rows, int columns);
+    // The terminal's contents are no longer known (after a stop or a cut write): the next
+    // render clears and draws everything.
+    void ForgetScreen() { known = false; }
+
+    // Appends to `out` what turns the terminal's picture into `frame`; nothing at all when
+    // the picture is already right. `blinkVisible`: the phase of blinking characters.
+    void Render(const Frame& frame, bool blinkVisible, std::string& out);
+
+    // Whether the frame shows blinking characters, so the blink phase matters.
+    static bool HasBlinking(const Frame& frame);
+
+private:
+    // A cell as the terminal shows it.
+    struct Look {
+        std::uint8_t glyph = 0;
+        bool underline = false;
+        bool valid = false;
+        Rgb foreground, background;
+        bool operator==(const Look&) const = default;
+    };
+    struct Pen {
+        Rgb foreground, background;
+        bool underline = false;
+        bool known = false;
+    };
+
+    Look LookOf(const Frame& frame, int row, int column, bool blinkVisible) const;
+    void MoveTo(int row, int column, std::string& out);
+    void SetPen(const Look& look, std::string& out);
+    void AppendColour(const Rgb& colour, bool background, std::string& out) const;
+    void RenderTooSmall(const Frame& frame, int width, std::string& out);
+    void PlaceCursor(const Frame& frame, std::string& out);
+
+    ColourDepth depth;
+    int windowRows = 0, windowColumns = 0;
+    bool known = false;
+    bool tooSmallShown = false;
+    ScreenMode shownMode = ScreenMode::Text;
+    int shownRows = 0, shownColumns = 0;
+    std::vector<Look> shown;
+    Pen pen;
+    int originRow = 1, originColumn = 1;   // terminal position of the grid's top left cell
+    int atRow = 0, atColumn = 0;           // where the terminal's cursor is; 0 for unknown
+    bool cursorVisible = false;
+    int cursorStyle = -1;                  // DECSCUSR value in force; -1 unknown
+};
+
+}  // namespace numirax

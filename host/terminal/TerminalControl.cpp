@@ -1,0 +1,231 @@
+#include "host/terminal/TerminalControl.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace numirax {
+namespace {
+
+// Alternate screen, no autowrap, hidden cursor, xterm's modifyOtherKeys level 2 and kitty's
+// "disambiguate" keys, so that Ctrl+Enter and a lone Esc arrive unambiguously where offered.
+constexpr char enterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;2m\x1b[>1u";
+// CAN first ends any sequence a cut write may have left open; then every mode switched on is
+// switched off, the colours and cursor shape reset, and the player's own screen comes back.
+constexpr char restoreBytes[] =
+    "\x18\x1b[?2026l\x1b[<u\x1b[>4;0m\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+constexpr int endSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What the handlers need, set up before they are installed.
+struct Shared {
+    int settingsFd = -1;
+    int screenFd = -1;
+    termios saved{};
+    termios raw{};
+    int wakeRead = -1, wakeWrite = -1;
+    volatile sig_atomic_t given = 1;  // 1 while the terminal is not ours
+    volatile sig_atomic_t resized = 0;
+    volatile sig_atomic_t continued = 0;
+    struct sigaction previous[NSIG]{};
+};
+Shared shared;
+
+constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGBUS,  SIGFPE,
+                                  SIGILL,  SIGABRT, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE};
+
+// Writes everything, waiting a little for a slow terminal; safe inside a signal handler.
+void WriteFully(int fd, const char* bytes, std::size_t length) {
+    int patience = 20;
+    while (length > 0 && fd >= 0) {
+        ssize_t written = write(fd, bytes, length);
+        if (written > 0) {
+            bytes += written;
+            length -= static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && errno == EAGAIN && patience-- > 0) {
+            pollfd wait{fd, POLLOUT, 0};
+            poll(&wait, 1, 10);
+        } else {
+            return;
+        }
+    }
+}
+
+void Wake() {
+    int savedErrno = errno;
+    char byte = 1;
+    if (shared.wakeWrite >= 0) (void)!write(shared.wakeWrite, &byte, 1);
+    errno = savedErrno;
+}
+
+void Restore() {
+    if (shared.given) return;
+    shared.given = 1;
+    WriteFully(shared.screenFd, restoreBytes, sizeof restoreBytes - 1);
+    tcsetattr(shared.settingsFd, TCSANOW, &shared.saved);
+}
+
+void Apply() {
+    tcsetattr(shared.settingsFd, TCSANOW, &shared.raw);
+    WriteFully(shared.screenFd, enterBytes, sizeof enterBytes - 1);
+    shared.given = 0;
+}
+
+// The ends and the crashes: give the terminal back, then let the signal do what it did.
+void OnFatal(int signal) {
+    Restore();
+    sigaction(signal, &shared.previous[signal], nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);
+}
+
+void OnStop(int) {
+    int savedErrno = errno;
+    Restore();
+    struct sigaction ours {};
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGTSTP, &standard, &ours);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);  // stops here until continued
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+    shared.continued = 1;
+    Wake();
+    errno = savedErrno;
+}
+
+void OnContinue(int) {
+    shared.continued = 1;
+    Wake();
+}
+
+void OnResize(int) {
+    shared.resized = 1;
+    Wake();
+}
+
+void Install(int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int other : handledSignals) sigaddset(&action.sa_mask, other);
+    action.sa_flags = flags;
+    sigaction(signal, &action, &shared.previous[signal]);
+}
+
+termios RawFrom(const termios& found) {
+    termios raw = found;
+    // No line editing, echo, signals from keys, flow control, literal-next or translation:
+    // Ctrl+C, Ctrl+Q, Ctrl+S, Ctrl+V and Ctrl+Z arrive as characters.
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                                          IXANY);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+}  // namespace
+
+bool TerminalControl::Take(int settingsFd, int screenFd) {
+    if (taken || settingsFd < 0) return false;
+    termios found{};
+    if (tcgetattr(settingsFd, &found) != 0) return false;
+    int wake[2];
+    if (pipe(wake) != 0) return false;
+    for (int fd : wake) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    eraseByte = found.c_cc[VERASE] == 8 ? 8 : 127;
+    shared.settingsFd = settingsFd;
+    shared.screenFd = screenFd;
+    shared.saved = found;
+    shared.raw = RawFrom(found);
+    shared.wakeRead = wake[0];
+    shared.wakeWrite = wake[1];
+    shared.resized = 0;
+    shared.continued = 0;
+    {
+        Quiet quiet;
+        for (int signal : endSignals) Install(signal, OnFatal, static_cast<int>(SA_RESETHAND));
+        for (int signal : crashSignals) Install(signal, OnFatal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
+        Install(SIGTSTP, OnStop, SA_RESTART);
+        Install(SIGCONT, OnContinue, SA_RESTART);
+        Install(SIGWINCH, OnResize, SA_RESTART);
+        Install(SIGPIPE, SIG_IGN, 0);
+        Apply();
+    }
+    taken = true;
+    return true;
+}
+
+void TerminalControl::GiveBack() {
+    if (!taken) return;
+    {
+        Quiet quiet;
+        Restore();
+        for (int signal : handledSignals) sigaction(signal, &shared.previous[signal], nullptr);
+    }
+    close(shared.wakeRead);
+    close(shared.wakeWrite);
+    shared.wakeRead = shared.wakeWrite = -1;
+    taken = false;
+}
+
+int TerminalControl::WakeFd() const { return taken ? shared.wakeRead : -1; }
+
+void TerminalControl::Drain() {
+    char bytes[64];
+    while (taken && read(shared.wakeRead, bytes, sizeof bytes) > 0) {
+    }
+}
+
+bool TerminalControl::TakeResized() {
+    if (!shared.resized) return false;
+    shared.resized = 0;
+    return true;
+}
+
+bool TerminalControl::TakeContinued() {
+    if (!shared.continued) return false;
+    shared.continued = 0;
+    return true;
+}
+
+void TerminalControl::Retake() {
+    if (!taken) return;
+    Quiet quiet;
+    Apply();
+}
+
+// The faults are left deliverable: blocking them would not stop them, only lose the restore.
+TerminalControl::Quiet::Quiet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : handledSignals)
+        if (signal != SIGSEGV && signal != SIGBUS && signal != SIGFPE && signal != SIGILL) sigaddset(&set, signal);
+    sigprocmask(SIG_BLOCK, &set, &before);
+}
+
+TerminalControl::Quiet::~Quiet() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+
+}  // namespace numirax

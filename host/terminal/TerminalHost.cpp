@@ -1,0 +1,290 @@
+#include "host/terminal/TerminalHost.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/Cp437.h"
+
+namespace numirax {
+namespace {
+
+std::int64_t MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+ColourDepth DepthFromEnvironment() {
+    const char* colourTerm = std::getenv("COLORTERM");
+    if (colourTerm && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0))
+        return ColourDepth::TrueColour;
+    return ColourDepth::Ansi16;
+}
+
+// A descriptor of its own for the terminal, so that making it non-blocking leaves the
+// shell's standard output as it was.
+int OpenScreen(bool outputIsTerminal) {
+    const char* name = nullptr;
+    if (outputIsTerminal) name = ttyname(STDOUT_FILENO);
+    if (!outputIsTerminal) name = "/dev/tty";
+    if (name) {
+        int fd = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) return fd;
+    }
+    return outputIsTerminal ? dup(STDOUT_FILENO) : -1;
+}
+
+void WriteAllBlocking(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost()
+    : inputIsConsole(isatty(STDIN_FILENO) == 1),
+      outputIsConsole(isatty(STDOUT_FILENO) == 1),
+      writer(DepthFromEnvironment()),
+      pacer(MonotonicNs()) {
+    screenFd = OpenScreen(outputIsConsole);
+    if (inputIsConsole) keyboardFd = STDIN_FILENO;
+    int settingsFd = inputIsConsole ? STDIN_FILENO : screenFd;
+    if (settingsFd >= 0 && isatty(settingsFd) && control.Take(settingsFd, screenFd)) {
+        decoder = KeyDecoder(control.EraseByte());
+    } else if (screenFd >= 0) {
+        close(screenFd);  // a screen we cannot take is not drawn on
+        screenFd = -1;
+    }
+    // Real-time pacing only matters to someone watching or typing.
+    paced = screenFd >= 0 || keyboardFd >= 0;
+    UpdateWindowSize();
+}
+
+TerminalHost::~TerminalHost() { GiveBack(); }
+
+StartDisplay TerminalHost::Adopt() {
+    StartDisplay start;
+    start.inputIsConsole = inputIsConsole;
+    start.outputIsConsole = outputIsConsole;
+    return start;
+}
+
+void TerminalHost::UpdateWindowSize() {
+    if (screenFd < 0) return;
+    winsize size{};
+    if (ioctl(screenFd, TIOCGWINSZ, &size) == 0)
+        writer.SetWindowSize(size.ws_row, size.ws_col);
+}
+
+void TerminalHost::Present(const Frame& frame) {
+    if (screenFd < 0) return;
+    // A copy: drawing may happen later, from inside a wait.
+    latest.mode = frame.mode;
+    latest.columns = frame.columns;
+    latest.rows = frame.rows;
+    latest.cells.assign(frame.cells.begin(), frame.cells.end());
+    if (frame.palette) palette = *frame.palette;
+    latest.palette = frame.palette ? &palette : nullptr;
+    latest.cursorShape = frame.cursorShape;
+    latest.cursorRow = frame.cursorRow;
+    latest.cursorColumn = frame.cursorColumn;
+    latest.cursorColour = frame.cursorColour;
+    latest.version = frame.version;
+    blinking = ScreenWriter::HasBlinking(latest);
+    havePicture = true;
+    dirty = true;
+    std::int64_t realNs = MonotonicNs();
+    if (realNs - lastDrawNs >= frameIntervalNs) Draw(realNs);
+}
+
+void TerminalHost::Draw(std::int64_t realNs) {
+    if (!havePicture || pendingSent < pending.size()) return;  // the terminal is still busy
+    bool blinkVisible = BlinkVisible(realNs);
+    scratch.clear();
+    writer.Render(latest, blinkVisible, scratch);
+    dirty = false;
+    shownBlinkVisible = blinkVisible;
+    if (scratch.empty()) return;
+    lastDrawNs = realNs;
+    pending.swap(scratch);
+    pendingSent = 0;
+    SendPending();
+}
+
+// Non-blocking: what the terminal cannot take now waits, and no newer frame is drawn until it
+// has gone, so a slow terminal gets the latest frame rather than a backlog.
+void TerminalHost::SendPending() {
+    if (screenFd < 0) return;
+    TerminalControl::Quiet quiet;
+    while (pendingSent < pending.size()) {
+        ssize_t written = write(screenFd, pending.data() + pendingSent, pending.size() - pendingSent);
+        if (written > 0) {
+            pendingSent += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && errno == EAGAIN) {
+            return;
+        } else {
+            pending.clear();  // the terminal has gone: nothing more to draw
+            pendingSent = 0;
+            close(screenFd);
+            screenFd = -1;
+            return;
+        }
+    }
+    pending.clear();
+    pendingSent = 0;
+}
+
+void TerminalHost::ReadKeys(std::int64_t realNs) {
+    if (keyboardFd >= 0) {
+        char bytes[256];
+        for (;;) {
+            pollfd ready{keyboardFd, POLLIN, 0};
+            if (poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) break;
+            ssize_t count = read(keyboardFd, bytes, sizeof bytes);
+            if (count <= 0) {
+                if (count < 0 && errno == EINTR) continue;
+                keyboardFd = -1;  // the terminal hung up
+                break;
+            }
+            decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), realNs, decoded);
+            if (count < static_cast<ssize_t>(sizeof bytes)) break;
+        }
+    }
+    decoder.Expire(realNs, decoded);
+    for (Keystroke key : decoded)
+        if (arrived.size() < arrivedLimit) arrived.push_back(key);
+    decoded.clear();
+}
+
+void TerminalHost::Service(std::int64_t realNs) {
+    if (control.Taken()) {
+        if (control.TakeContinued()) {
+            control.Retake();
+            pending.clear();
+            pendingSent = 0;
+            writer.ForgetScreen();
+            UpdateWindowSize();
+            dirty = true;
+        }
+        if (control.TakeResized()) {
+            UpdateWindowSize();
+            dirty = true;
+        }
+    }
+    ReadKeys(realNs);
+    SendPending();
+    if (blinking && BlinkVisible(realNs) != shownBlinkVisible) dirty = true;
+    if (dirty && realNs - lastDrawNs >= frameIntervalNs) Draw(realNs);
+}
+
+std::int64_t TerminalHost::NextChoreNs(std::int64_t limitNs) const {
+    std::int64_t next = limitNs;
+    if (dirty) next = std::min(next, lastDrawNs + frameIntervalNs);
+    if (blinking) next = std::min(next, (MonotonicNs() / blinkPhaseNs + 1) * blinkPhaseNs);
+    if (std::optional<std::int64_t> escape = decoder.Deadline()) next = std::min(next, *escape);
+    return next;
+}
+
+void TerminalHost::PumpKeys(KeyboardQueue& queue, std::int64_t, bool) {
+    Service(MonotonicNs());
+    // A key that finds the queue full is lost, as on the PC.
+    while (!arrived.empty()) {
+        queue.Push(arrived.front());
+        arrived.pop_front();
+    }
+}
+
+std::int64_t TerminalHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
+    std::int64_t realNs = MonotonicNs();
+    if (!paced) {
+        Service(realNs);
+        return std::max(nowNs, deadlineNs);
+    }
+    pacer.KeepUp(nowNs, realNs);
+    const std::int64_t targetNs = pacer.RealFor(deadlineNs);
+    for (;;) {
+        Service(realNs);
+        if (untilKey && !arrived.empty()) break;
+        if (realNs >= targetNs) break;
+        std::int64_t wakeNs = std::max(realNs, NextChoreNs(targetNs));
+        pollfd watched[3];
+        nfds_t count = 0;
+        if (keyboardFd >= 0) watched[count++] = {keyboardFd, POLLIN, 0};
+        if (control.WakeFd() >= 0) watched[count++] = {control.WakeFd(), POLLIN, 0};
+        if (screenFd >= 0 && pendingSent < pending.size()) watched[count++] = {screenFd, POLLOUT, 0};
+        std::int64_t sleepNs = wakeNs - realNs;
+        timespec timeout{static_cast<time_t>(sleepNs / 1'000'000'000), static_cast<long>(sleepNs % 1'000'000'000)};
+        ppoll(watched, count, &timeout, nullptr);
+        control.Drain();
+        realNs = MonotonicNs();
+    }
+    return std::max(nowNs, pacer.VirtualAt(realNs));
+}
+
+TimeOfDay TerminalHost::LocalTime(std::int64_t) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
+}
+
+void TerminalHost::Bell(std::int64_t) {
+    if (screenFd < 0) return;
+    pending += '\a';
+    SendPending();
+}
+
+std::optional<std::uint8_t> TerminalHost::ReadInputByte() {
+    if (inputRead == inputBuffer.size() && !inputEnded) {
+        // About to block: show the latest picture first.
+        if (dirty) {
+            lastDrawNs = 0;
+            Draw(MonotonicNs());
+        }
+        char bytes[4096];
+        ssize_t count;
+        do {
+            count = read(STDIN_FILENO, bytes, sizeof bytes);
+        } while (count < 0 && errno == EINTR);
+        if (count <= 0) {
+            inputEnded = true;
+        } else {
+            inputBuffer.assign(bytes, static_cast<std::size_t>(count));
+            inputRead = 0;
+        }
+    }
+    if (inputRead == inputBuffer.size()) return std::nullopt;
+    return static_cast<std::uint8_t>(inputBuffer[inputRead++]);
+}
+
+void TerminalHost::WriteReport(std::string_view cp437) {
+    WriteAllBlocking(STDOUT_FILENO, Cp437ToUtf8(cp437, /*keepLineBreaks*/ true));
+}
+
+// The picture is left unfinished: the alternate screen goes away with it. The restore bytes
+// begin by cancelling whatever sequence a cut write left open.
+void TerminalHost::GiveBack() {
+    control.GiveBack();
+    if (screenFd >= 0) {
+        close(screenFd);
+        screenFd = -1;
+    }
+    keyboardFd = -1;
+}
+
+}  // namespace numirax

@@ -1,0 +1,78 @@
+#pragma once
+// The game in a terminal: the grid drawn by damage on the alternate screen, keys decoded from
+// the terminal's input, real time kept in step with virtual time by sleeping in poll(2).
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "host/terminal/KeyDecoder.h"
+#include "host/terminal/RealTimePacer.h"
+#include "host/terminal/ScreenWriter.h"
+#include "host/terminal/TerminalControl.h"
+
+namespace numirax {
+
+class TerminalHost : public Host {
+public:
+    TerminalHost();
+    ~TerminalHost() override;
+    TerminalHost(const TerminalHost&) = delete;
+    TerminalHost& operator=(const TerminalHost&) = delete;
+
+    StartDisplay Adopt() override;
+    void Present(const Frame& frame) override;
+    void PumpKeys(KeyboardQueue& queue, std::int64_t nowNs, bool taking) override;
+    std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
+    TimeOfDay LocalTime(std::int64_t nowNs) override;
+    void Bell(std::int64_t atNs) override;
+    std::optional<std::uint8_t> ReadInputByte() override;
+    void WriteReport(std::string_view cp437) override;
+    void GiveBack() override;
+
+private:
+    static constexpr std::int64_t frameIntervalNs = 16'000'000;
+    static constexpr std::int64_t blinkPhaseNs = 266'000'000;  // about 1.9 blinks a second
+    static constexpr std::size_t arrivedLimit = 64;
+
+    // Signals, keys, output and due redraws: everything that can happen at `realNs`.
+    void Service(std::int64_t realNs);
+    void ReadKeys(std::int64_t realNs);
+    void Draw(std::int64_t realNs);
+    void SendPending();
+    void UpdateWindowSize();
+    bool BlinkVisible(std::int64_t realNs) const { return (realNs / blinkPhaseNs) % 2 == 0; }
+    // The earliest moment something needs doing while waiting.
+    std::int64_t NextChoreNs(std::int64_t limitNs) const;
+
+    bool inputIsConsole = false;
+    bool outputIsConsole = false;
+    int keyboardFd = -1;  // standard input when it is the terminal
+    int screenFd = -1;    // our own non-blocking descriptor of the terminal drawn on
+    TerminalControl control;
+    KeyDecoder decoder;
+    ScreenWriter writer;
+    RealTimePacer pacer;
+    bool paced = false;
+
+    std::deque<Keystroke> arrived;
+    std::vector<Keystroke> decoded;
+
+    Frame latest;
+    Palette palette{};
+    bool havePicture = false;
+    bool dirty = false;
+    bool blinking = false;
+    bool shownBlinkVisible = true;
+    std::int64_t lastDrawNs = 0;
+    std::string pending;  // bytes the terminal has not taken yet
+    std::size_t pendingSent = 0;
+    std::string scratch;
+
+    std::string inputBuffer;
+    std::size_t inputRead = 0;
+    bool inputEnded = false;
+};
+
+}  // namespace numirax

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/terminal/KeyDecoder.h"
+
+namespace numirax {
+namespace {
+
+constexpr std::int64_t ms = 1'000'000;
+
+std::vector<Keystroke> DecodeAll(const std::string& bytes, std::uint8_t eraseByte = 127) {
+    KeyDecoder decoder(eraseByte);
+    std::vector<Keystroke> keys;
+    decoder.Feed(bytes, 0, keys);
+    decoder.Expire(100 * ms, keys);
+    return keys;
+}
+
+std::string Show(const std::vector<Keystroke>& keys) {
+    std::string text;
+    for (Keystroke key : keys) text += "(" + std::to_string(key.character) + "," + std::to_string(key.scan) + ")";
+    return text;
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<Keystroke> keys;
+};
+
+// Every form a terminal may send, with the keystroke the PC gives for that key.
+const std::vector<Case> cases = {
+    // Arrows: xterm normal and application mode, modifiers, rxvt's own forms.
+    {"up", "\x1b[A", {{0, 72}}},
+    {"up application", "\x1bOA", {{0, 72}}},
+    {"down", "\x1b[B", {{0, 80}}},
+    {"right", "\x1b[C", {{0, 77}}},
+    {"left", "\x1b[D", {{0, 75}}},
+    {"ctrl left", "\x1b[1;5D", {{0, 115}}},
+    {"ctrl right", "\x1b[1;5C", {{0, 116}}},
+    {"shift up", "\x1b[1;2A", {{0, 72}}},
+    {"alt up", "\x1b[1;3A", {{0, 152}}},
+    {"ctrl up", "\x1b[1;5A", {{0, 141}}},
+    {"rxvt ctrl left", "\x1bOd", {{0, 115}}},
+    {"rxvt shift left", "\x1b[d", {{0, 75}}},
+    // Home, End, PgUp, PgDn, Ins, Del in xterm, VT220, Linux console and rxvt forms.
+    {"home", "\x1b[H", {{0, 71}}},
+    {"home ss3", "\x1bOH", {{0, 71}}},
+    {"home vt", "\x1b[1~", {{0, 71}}},
+    {"home rxvt", "\x1b[7~", {{0, 71}}},
+    {"end", "\x1b[F", {{0, 79}}},
+    {"end vt", "\x1b[4~", {{0, 79}}},
+    {"end rxvt", "\x1b[8~", {{0, 79}}},
+    {"ctrl home", "\x1b[1;5H", {{0, 119}}},
+    {"ctrl home rxvt", "\x1b[7^", {{0, 119}}},
+    {"ctrl end", "\x1b[1;5F", {{0, 117}}},
+    {"page up", "\x1b[5~", {{0, 73}}},
+    {"page down", "\x1b[6~", {{0, 81}}},
+    {"ctrl page up", "\x1b[5;5~", {{0, 132}}},
+    {"ctrl page down", "\x1b[6;5~", {{0, 118}}},
+    {"insert", "\x1b[2~", {{0, 82}}},
+    {"shift insert rxvt", "\x1b[2$", {{0, 82}}},
+    {"delete", "\x1b[3~", {{0, 83}}},
+    // Function keys.
+    {"f1 xterm", "\x1bOP", {{0, 59}}},
+    {"f1 vt", "\x1b[11~", {{0, 59}}},
+    {"f1 linux", "\x1b[[A", {{0, 59}}},
+    {"f3 kitty", "\x1b[13~", {{0, 61}}},
+    {"f5 linux", "\x1b[[E", {{0, 63}}},
+    {"f5", "\x1b[15~", {{0, 63}}},
+    {"f10", "\x1b[21~", {{0, 68}}},
+    {"f11", "\x1b[23~", {{0, 133}}},
+    {"f12", "\x1b[24~", {{0, 134}}},
+    {"shift f1", "\x1b[1;2P", {{0, 84}}},
+    {"ctrl f1", "\x1b[1;5P", {{0, 94}}},
+    {"ctrl f1 old xterm", "\x1bO5P", {{0, 94}}},
+    {"alt f1", "\x1b[1;3P", {{0, 104}}},
+    {"shift f10", "\x1b[21;2~", {{0, 93}}},
+    {"shift f8 rxvt", "\x1b[32~", {{0, 91}}},
+    {"shift f12", "\x1b[24;2~", {{0, 136}}},
+    {"ctrl f12", "\x1b[24;5~", {{0, 138}}},
+    {"alt f12", "\x1b[24;3~", {{0, 140}}},
+    {"shift tab", "\x1b[Z", {{0, 15}}},
+    // Alt as an Esc prefix.
+    {"alt x", "\x1bx", {{0, 45}}},
+    {"alt shift x", "\x1bX", {{0, 45}}},
+    {"alt 1", "\x1b\x31", {{0, 120}}},
+    {"alt 0", "\x1b\x30", {{0, 129}}},
+    {"alt equals", "\x1b=", {{0, 131}}},
+    {"alt ctrl a has no form", "\x1b\x01", {}},
+    // Controls and plain keys.
+    {"ctrl c", "\x03", {{3, 46}}},
+    {"ctrl q", "\x11", {{17, 16}}},
+    {"ctrl s", "\x13", {{19, 31}}},
+    {"ctrl v", "\x16", {{22, 47}}},
+    {"ctrl z", "\x1a", {{26, 44}}},
+    {"enter", "\r", {{13, 28}}},
+    {"ctrl enter as line feed", "\n", {{10, 28}}},
+    {"tab", "\t", {{9, 15}}},
+    {"backspace", "\x7f", {{8, 14}}},
+    {"ctrl backspace", "\x08", {{127, 14}}},
+    {"ctrl backslash is ctrl break", "\x1c", {{0, 0}}},
+    {"ctrl 2", std::string(1, '\0'), {{0, 3}}},
+    {"letters", "aZ5", {{'a', 30}, {'Z', 44}, {'5', 6}}},
+    // xterm's modifyOtherKeys.
+    {"mok ctrl enter", "\x1b[27;5;13~", {{10, 28}}},
+    {"mok ctrl c", "\x1b[27;5;99~", {{3, 46}}},
+    {"mok shift a", "\x1b[27;2;65~", {{'A', 30}}},
+    {"mok ctrl backslash", "\x1b[27;5;92~", {{0, 0}}},
+    {"mok alt a", "\x1b[27;3;97~", {{0, 30}}},
+    {"mok ctrl backspace", "\x1b[27;5;127~", {{127, 14}}},
+    // The kitty keyboard protocol.
+    {"kitty ctrl enter", "\x1b[13;5u", {{10, 28}}},
+    {"kitty esc", "\x1b[27u", {{27, 1}}},
+    {"kitty ctrl backspace", "\x1b[127;5u", {{127, 14}}},
+    {"kitty ctrl c", "\x1b[99;5u", {{3, 46}}},
+    {"kitty shift tab", "\x1b[9;2u", {{0, 15}}},
+    {"kitty pause", "\x1b[57362u", {{0, 0}}},
+    {"kitty release ignored", "\x1b[97;1:3u", {}},
+    // UTF-8: code page 437 letters pass, anything else is dropped.
+    {"e acute", "\xC3\xA9", {{130, 0}}},
+    {"c cedilla", "\xC3\xA7", {{135, 0}}},
+    {"euro dropped", "\xE2\x82\xAC", {}},
+    {"emoji dropped", "\xF0\x9F\x98\x80", {}},
+    {"control picture dropped", "\xE2\x98\xBA", {}},
+    {"broken utf8 dropped", "\xC3x", {{'x', 45}}},
+    // Answers to queries are not keys.
+    {"device attributes answer", "\x1b[?62;22c", {}},
+    {"mixed stream", "a\x1b[Bb\r", {{'a', 30}, {0, 80}, {'b', 48}, {13, 28}}},
+};
+
+TEST(KeyDecoder, DecodesEveryForm) {
+    for (const Case& c : cases) EXPECT_EQ(Show(DecodeAll(c.bytes)), Show(c.keys)) << c.name;
+}
+
+TEST(KeyDecoder, EraseCharacterDecidesBackspace) {
+    EXPECT_EQ(Show(DecodeAll("\x08\x7f", 8)), Show({{8, 14}, {127, 14}}));
+}
+
+TEST(KeyDecoder, LoneEscapeWaitsForItsTimeout) {
+    KeyDecoder decoder;
+    std::vector<Keystroke> keys;
+    decoder.Feed("\x1b", 0, keys);
+    EXPECT_TRUE(keys.empty());
+    ASSERT_TRUE(decoder.Deadline().has_value());
+    decoder.Expire(*decoder.Deadline() - 1, keys);
+    EXPECT_TRUE(keys.empty());
+    decoder.Expire(*decoder.Deadline(), keys);
+    EXPECT_EQ(Show(keys), Show({{27, 1}}));
+    EXPECT_FALSE(decoder.Deadline().has_value());
+}
+
+TEST(KeyDecoder, EscapeThenLetterIsAltOnlyWithinTheTimeout) {
+    {
+        KeyDecoder decoder;
+        std::vector<Keystroke> keys;
+        decoder.Feed("\x1b", 0, keys);
+        decoder.Feed("x", 10 * ms, keys);
+        EXPECT_EQ(Show(keys), Show({{0, 45}}));
+    }
+    {
+        KeyDecoder decoder;
+        std::vector<Keystroke> keys;
+        decoder.Feed("\x1b", 0, keys);
+        decoder.Feed("x", 30 * ms, keys);
+        EXPECT_EQ(Show(keys), Show({{27, 1}, {'x', 45}}));
+    }
+}
+
+TEST(KeyDecoder, SequencesAndCharactersSplitAcrossReads) {
+    KeyDecoder decoder;
+    std::vector<Keystroke> keys;
+    decoder.Feed("\x1b[", 0, keys);
+    decoder.Feed("1;5", 2 * ms, keys);
+    decoder.Feed("D\xC3", 4 * ms, keys);
+    decoder.Feed("\xA9", 6 * ms, keys);
+    EXPECT_EQ(Show(keys), Show({{0, 115}, {130, 0}}));
+}
+
+TEST(KeyDecoder, AltBracketAndAltOAfterTimeout) {
+    EXPECT_EQ(Show(DecodeAll("\x1bO")), Show({{0, 24}}));
+    EXPECT_EQ(Show(DecodeAll("\x1b[")), Show({}));  // Alt+[ has no PC form here
+}
+
+TEST(KeyDecoder, EscapeEscapeIsAltEscape) {
+    EXPECT_EQ(Show(DecodeAll("\x1b\x1b")), Show({{0, 1}}));
+    EXPECT_EQ(Show(DecodeAll("\x1b\x1b[A")), Show({}));  // rxvt Alt+Up: outside the PC table
+}
+
+}  // namespace
+}  // namespace numirax
