@@ -136,7 +136,9 @@ private:
     [[noreturn]] void FinishEnd();
 
     // Line input internals.
-    Text EditLine();
+    class LineEditor;  // one line typed and edited in place, up to Enter
+    Text AskLine(const Text& prompt, bool questionMark, FailSite site);
+    void AskAgain(const Text& message);
 
     Host& host;
     StartDisplay start;

@@ -1,36 +1,62 @@
-// Line input: the prompt, the line editor, reading and the re-ask.
+// Line input: the prompt, the edited line, its reading, and the re-ask until it reads.
 #include "console/Console.h"
+#include "console/LineEditor.h"
 #include "console/LineReading.h"
 
 namespace numirax {
 
-Text Console::EditLine() {
-    Text line;
-    for (;;) {
-        std::optional<Keystroke> key = TakeKeystroke(true);
-        if (!key) return line;
-        if (key->character == 13) return line;
-        if (key->character >= 32) {
-            line += static_cast<char>(key->character);
-            WriteChar(key->character);
-        }
+namespace {
+
+const Text& FailureMessage(ReadFailure failure) {
+    static const Text none;
+    switch (failure) {
+        case ReadFailure::Overflow: return "Dépassement de capacité"_cp437;
+        case ReadFailure::TypeMismatch: return "Types incompatibles"_cp437;
+        case ReadFailure::None:
+        case ReadFailure::Refused: break;
     }
+    return none;
+}
+
+}  // namespace
+
+// The prompt, "? " if asked for, the line up to Enter, and the cursor on the row below it.
+Text Console::AskLine(const Text& prompt, bool questionMark, FailSite site) {
+    BeginDisplayOperation();
+    WriteText(prompt);
+    if (questionMark) {
+        WriteChar('?');
+        WriteChar(' ');
+    }
+    Text line = LineEditor(*this, site).Edit();
+    NextLine();
+    return line;
+}
+
+// The row below the refused line keeps what it showed; the message goes on the next one.
+void Console::AskAgain(const Text& message) {
+    NextLine();
+    if (!message.empty()) {
+        WriteText(message);
+        NextLine();
+    }
+    WriteText("Recommencer depuis le début"_cp437);
+    NextLine();
 }
 
 Text Console::InputText(const Text& prompt, bool questionMark) {
-    WriteText(prompt);
-    if (questionMark) WriteText("? ");
-    Text line = EditLine();
-    NextLine();
-    return ReadText(line).value_or(Text{});
+    for (;;) {
+        if (std::optional<Text> text = ReadText(AskLine(prompt, questionMark, FailSite::InputText))) return *text;
+        AskAgain(FailureMessage(ReadFailure::Refused));
+    }
 }
 
 float Console::InputSingle(const Text& prompt, bool questionMark) {
-    WriteText(prompt);
-    if (questionMark) WriteText("? ");
-    Text line = EditLine();
-    NextLine();
-    return ReadSingle(line).value;
+    for (;;) {
+        SingleReading reading = ReadSingle(AskLine(prompt, questionMark, FailSite::InputSingle));
+        if (reading.failure == ReadFailure::None) return reading.value;
+        AskAgain(FailureMessage(reading.failure));
+    }
 }
 
 }  // namespace numirax
