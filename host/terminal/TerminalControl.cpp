@@ -6,19 +6,24 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cerrno>
 #include <cstring>
 
 namespace numirax {
 namespace {
 
-// Alternate screen, no autowrap, hidden cursor, xterm's modifyOtherKeys level 2 and kitty's
-// "disambiguate" keys, so that Ctrl+Enter and a lone Esc arrive unambiguously where offered.
-constexpr char enterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;2m\x1b[>1u";
+// Alternate screen, no autowrap, hidden cursor and xterm's modifyOtherKeys level 2, so that
+// Ctrl+Enter arrives where the terminal offers it.
+constexpr char enterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;2m";
+// kitty's "disambiguate" keys, pushed only for a terminal that said it knows them.
+constexpr char kittyOnBytes[] = "\x1b[>1u";
 // CAN first ends any sequence a cut write may have left open; then every mode switched on is
 // switched off, the colours and cursor shape reset, and the player's own screen comes back.
-constexpr char restoreBytes[] =
-    "\x18\x1b[?2026l\x1b[<u\x1b[>4;0m\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char restoreHead[] = "\x18\x1b[?2026l";
+constexpr char kittyOffBytes[] = "\x1b[<u";
+constexpr char restoreTail[] = "\x1b[>4;0m\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 constexpr int endSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -33,6 +38,7 @@ struct Shared {
     volatile sig_atomic_t given = 1;  // 1 while the terminal is not ours
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t continued = 0;
+    bool kittyKeys = false;
     struct sigaction previous[NSIG]{};
 };
 Shared shared;
@@ -69,13 +75,16 @@ void Wake() {
 void Restore() {
     if (shared.given) return;
     shared.given = 1;
-    WriteFully(shared.screenFd, restoreBytes, sizeof restoreBytes - 1);
+    WriteFully(shared.screenFd, restoreHead, sizeof restoreHead - 1);
+    if (shared.kittyKeys) WriteFully(shared.screenFd, kittyOffBytes, sizeof kittyOffBytes - 1);
+    WriteFully(shared.screenFd, restoreTail, sizeof restoreTail - 1);
     tcsetattr(shared.settingsFd, TCSANOW, &shared.saved);
 }
 
 void Apply() {
     tcsetattr(shared.settingsFd, TCSANOW, &shared.raw);
     WriteFully(shared.screenFd, enterBytes, sizeof enterBytes - 1);
+    if (shared.kittyKeys) WriteFully(shared.screenFd, kittyOnBytes, sizeof kittyOnBytes - 1);
     shared.given = 0;
 }
 
@@ -164,6 +173,7 @@ bool TerminalControl::Take(int settingsFd, int screenFd) {
     shared.wakeWrite = wake[1];
     shared.resized = 0;
     shared.continued = 0;
+    shared.kittyKeys = false;
     {
         Quiet quiet;
         for (int signal : endSignals) Install(signal, OnFatal, static_cast<int>(SA_RESETHAND));
@@ -189,6 +199,51 @@ void TerminalControl::GiveBack() {
     close(shared.wakeWrite);
     shared.wakeRead = shared.wakeWrite = -1;
     taken = false;
+}
+
+std::string TerminalControl::OfferKittyKeys(int answerFd) {
+    std::string received;
+    if (!taken || shared.screenFd < 0 || answerFd < 0) return received;
+    // Asks for the kitty flags, then for the device attributes, which every terminal answers:
+    // an answer to the second without one to the first means the protocol is not there.
+    constexpr char query[] = "\x1b[?u\x1b[c";
+    {
+        Quiet quiet;
+        WriteFully(shared.screenFd, query, sizeof query - 1);
+    }
+    constexpr std::int64_t patienceMs = 100;
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool kitty = false, answered = false;
+    while (!answered) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::int64_t elapsedMs = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
+        if (elapsedMs >= patienceMs) break;
+        pollfd ready{answerFd, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(patienceMs - elapsedMs)) <= 0) continue;
+        char bytes[256];
+        ssize_t count = read(answerFd, bytes, sizeof bytes);
+        if (count <= 0) break;
+        received.append(bytes, static_cast<std::size_t>(count));
+        // Take the answers out; what is left was typed and goes to the keys.
+        for (std::size_t at = received.find("\x1b[?"); at != std::string::npos; at = received.find("\x1b[?", at)) {
+            std::size_t end = received.find_first_not_of("0123456789;", at + 3);
+            if (end == std::string::npos) break;
+            if (received[end] == 'u') kitty = true;
+            if (received[end] == 'c') answered = true;
+            if (received[end] == 'u' || received[end] == 'c')
+                received.erase(at, end + 1 - at);
+            else
+                at = end;
+        }
+    }
+    if (kitty) {
+        Quiet quiet;
+        shared.kittyKeys = true;
+        WriteFully(shared.screenFd, kittyOnBytes, sizeof kittyOnBytes - 1);
+    }
+    return received;
 }
 
 int TerminalControl::WakeFd() const { return taken ? shared.wakeRead : -1; }

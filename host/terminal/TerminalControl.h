@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <string>
 
 namespace numirax {
 
@@ -21,6 +22,11 @@ public:
     bool Take(int settingsFd, int screenFd);
     void GiveBack();
     bool Taken() const { return taken; }
+
+    // Switches kitty's unambiguous key reports on if the terminal answers, within 100 ms, that
+    // it has them. `answerFd` is where its answers arrive. Returns the bytes that came in
+    // besides the answers (keys typed meanwhile).
+    std::string OfferKittyKeys(int answerFd);
 
     // The terminal's erase character as found (127 or 8), which its Backspace key sends.
     std::uint8_t EraseByte() const { return eraseByte; }

@@ -63,6 +63,12 @@ TerminalHost::TerminalHost()
     int settingsFd = inputIsConsole ? STDIN_FILENO : screenFd;
     if (settingsFd >= 0 && isatty(settingsFd) && control.Take(settingsFd, screenFd)) {
         decoder = KeyDecoder(control.EraseByte());
+        std::string typed = control.OfferKittyKeys(keyboardFd >= 0 ? keyboardFd : screenFd);
+        if (keyboardFd >= 0 && !typed.empty()) {
+            decoder.Feed(typed, MonotonicNs(), decoded);
+            arrived.assign(decoded.begin(), decoded.end());
+            decoded.clear();
+        }
     } else if (screenFd >= 0) {
         close(screenFd);  // a screen we cannot take is not drawn on
         screenFd = -1;

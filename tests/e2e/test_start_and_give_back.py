@@ -1,0 +1,86 @@
+"""The program takes the terminal, shows its title and menu, and gives everything back."""
+import os
+import signal
+import time
+
+from harness import CheckGivenBack, DOWN, ENTER, Run, Terminal, UP
+
+
+def test_normal_end(program):
+    terminal = Terminal([program])
+    try:
+        terminal.WaitFor("Appuyez sur une touche pour commencer")
+        terminal.Send(b" ")
+        terminal.WaitFor("Quitter")
+        terminal.Send(DOWN, DOWN, DOWN, ENTER)
+        terminal.WaitFor("M  E  R  C  I")
+        terminal.Send(ENTER)
+        assert terminal.Exit() == 0
+        CheckGivenBack(terminal, terminal.before)
+    finally:
+        terminal.Close()
+
+
+def test_control_keys_reach_the_game_as_characters(program):
+    # Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q and Ctrl+V stop nothing: the menu ignores them.
+    terminal = Terminal([program])
+    try:
+        terminal.WaitFor("Appuyez sur une touche pour commencer")
+        terminal.Send(b"x")
+        terminal.WaitFor("Quitter")
+        terminal.Send(b"\x03", b"\x1a", b"\x13", b"\x11", b"\x16", UP, gap=0.1)
+        marked = terminal.WaitUntil(lambda: [line for line in terminal.Lines() if "<" in line and "Quitter" in line],
+                                    what="the marker on Quitter")
+        assert marked
+        assert terminal.process.poll() is None
+        terminal.Send(ENTER)
+        terminal.WaitFor("M  E  R  C  I")
+        terminal.Send(ENTER)
+        assert terminal.Exit() == 0
+        CheckGivenBack(terminal, terminal.before)
+    finally:
+        terminal.Close()
+
+
+def test_terminate_hangup_quit_and_crash(program):
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGSEGV, signal.SIGABRT):
+        terminal = Terminal([program])
+        try:
+            terminal.WaitFor("Appuyez sur une touche pour commencer")
+            os.kill(terminal.process.pid, number)
+            assert terminal.Exit() == -number, "ended by %d" % number
+            CheckGivenBack(terminal, terminal.before)
+        finally:
+            terminal.Close()
+
+
+def test_stop_gives_back_and_continue_redraws(program):
+    # Under a shell with job control, so that the stop really stops and `fg` continues it.
+    terminal = Terminal(["/bin/bash", "--norc", "-c", "set -m; %s; stty -g > /dev/null; sleep 1; fg" % program])
+    try:
+        terminal.WaitFor("Appuyez sur une touche pour commencer")
+        terminal.Send(b" ")
+        terminal.WaitFor("Quitter")
+        children = open("/proc/%d/task/%d/children" % (terminal.process.pid, terminal.process.pid)).read().split()
+        game = int(children[0])
+        before = len(terminal.received)
+        os.kill(game, signal.SIGTSTP)
+        terminal.WaitUntil(lambda: b"\x1b[?1049l" in terminal.received[before:], what="the screen given back")
+        with open("/proc/%d/stat" % game) as stat:
+            assert stat.read().split(") ")[1][0] == "T", "not stopped"
+        assert not terminal.screen.cursor.hidden
+        resumed = len(terminal.received)
+        terminal.WaitUntil(lambda: b"\x1b[2J" in terminal.received[resumed:], what="a full redraw")
+        terminal.WaitFor("Quitter")
+        terminal.Send(UP, ENTER)
+        terminal.WaitFor("M  E  R  C  I")
+        terminal.Send(ENTER)
+        terminal.Exit()
+        CheckGivenBack(terminal, terminal.before)
+    finally:
+        terminal.Close()
+
+
+if __name__ == "__main__":
+    Run([test_normal_end, test_control_keys_reach_the_game_as_characters, test_terminate_hangup_quit_and_crash,
+         test_stop_gives_back_and_continue_redraws])
