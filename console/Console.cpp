@@ -74,6 +74,7 @@ std::optional<Keystroke> Console::TakeKeystroke(bool wait) {
 // Nothing to do until a key comes or a note is due: the host may sleep that long.
 void Console::Idle() {
     if (frame.version != presentedVersion) Sync();
+    if (!keys.Empty()) return;  // the sync brought a key: nothing to wait for
     std::int64_t deadline = nowNs + timing::idleWaitNs;
     if (playerBusy) deadline = std::min(deadline, NextNoteEventNs());
     nowNs = std::max(nowNs, host.WaitUntil(nowNs, deadline, true));
