@@ -139,6 +139,30 @@ inline int TriesShown(const Frame& frame) {
     return std::atoi(row.c_str() + at + 15);
 }
 
+inline std::vector<Keystroke> KeysOf(const std::string& cp437) {
+    std::vector<Keystroke> keystrokes;
+    for (unsigned char c : cp437) keystrokes.push_back(c == '\r' ? keys::enter : Key(c));
+    return keystrokes;
+}
+
+// Types each guess once the game waits for it: the turn shows its count of tries and an empty
+// guess line. Typed any earlier, the first key would go to the turn's own poll.
+struct Guesser {
+    HeadlessHost& host;
+    int triesLeft = 10;
+
+    void Guess(const std::string& line) {
+        int tries = triesLeft--;
+        host.When(
+            [tries](const Frame& frame) {
+                return frame.mode == ScreenMode::Graphics640 && TriesShown(frame) == tries &&
+                       CellsText(frame, 14, 20, 23) == "?   ";
+            },
+            KeysOf(line));
+    }
+    void Guess(double value) { Guess(Typed(value)); }
+};
+
 // A rig whose runs stop within a bounded stretch of virtual time, so that a screen that
 // redraws on every pass cannot keep a test waiting.
 struct GameRig : Rig {

@@ -1,0 +1,260 @@
+// The guessing game: drawing, turns, hints, the end of a game and the prompts.
+#include "tests/game/GameRig.h"
+
+namespace numirax::gametest {
+namespace {
+
+std::string Whole(float value) { return std::to_string(static_cast<int>(value)); }
+
+TEST(Guessing, FirstTurnGreetsThePlayerAndAsksForAGuess) {
+    GameRig rig;
+    PassTitle(rig.host);
+    StartGame(rig.host, "Alice");
+    Console& c = rig.Make();
+    ASSERT_EQ(Play(rig), Stop::OutOfScript);
+    const Frame& screen = c.Screen();
+    EXPECT_EQ(c.Mode(), ScreenMode::Graphics640);
+    EXPECT_EQ(Trimmed(RowText(screen, 1)), "");
+    EXPECT_EQ(CellsText(screen, 3, 20, 42), "    Essais restants 10 ");
+    EXPECT_EQ(ColourAt(screen, 3, 24), 9);
+    EXPECT_EQ(CellsText(screen, 12, 1, 59), std::string(19, ' ') + "          A toi de jouer, Alice" + std::string(9, ' '));
+    EXPECT_EQ(Trimmed(RowText(screen, 15)), "") << "the draws are erased";
+    EXPECT_EQ(CellsText(screen, 14, 20, 21), "? ");
+    EXPECT_EQ(ColourAt(screen, 14, 20), 7);
+    EXPECT_EQ(c.CursorRow(), 14);
+    EXPECT_EQ(c.CursorColumn(), 22);
+}
+
+TEST(Guessing, EnterTypedAheadOnTheMenuGivesAnEmptyName) {
+    GameRig rig;
+    PassTitle(rig.host);
+    rig.host.Type({keys::enter, keys::enter});
+    Console& c = rig.Make();
+    ASSERT_EQ(Play(rig), Stop::OutOfScript);
+    EXPECT_EQ(CellsText(c.Screen(), 12, 1, 80), std::string(19, ' ') + "          A toi de jouer, " + std::string(35, ' '));
+    EXPECT_EQ(c.CursorRow(), 14) << "waiting for the first guess";
+}
+
+TEST(Guessing, RightGuessWinsAndNoAtTheReplayPromptLeadsToTheMenu) {
+    GameRig rig;
+    Watch watch;
+    watch.Attach(rig);
+    Guesser player{rig.host};
+    watch.onGame = [&](float secret) {
+        player.Guess(secret);
+        rig.host.TypeOnTake({Key('x'), Key('n')});
+    };
+    PassTitle(rig.host);
+    StartGame(rig.host, "Alice");
+    Console& c = rig.Make();
+    ASSERT_EQ(Play(rig), Stop::OutOfScript);
+
+    EXPECT_TRUE(watch.hints.empty());
+    ASSERT_EQ(watch.messageFrames.size(), 1u);
+    const Frame& win = watch.messageFrames[0];
+    EXPECT_EQ(win.columns, 40);
+    EXPECT_EQ(Trimmed(RowText(win, 12)), "");
+    EXPECT_EQ(CellsText(win, 13, 1, 40), "           Bravo tu as gagné            ");
+    EXPECT_EQ(ColourAt(win, 13, 12), 2);
+    // The menu comes in the 640x480 mode, its first line in the replay prompt's white.
+    EXPECT_EQ(c.Mode(), ScreenMode::Graphics640);
+    EXPECT_TRUE(Shows(c.Screen(), 4, "M E N U")) << ScreenDump(c.Screen());
+    EXPECT_EQ(ColourAt(c.Screen(), 1, 15), 15);
+}
+
+TEST(Guessing, RightGuessOnTheLastTryStillWins) {
+    GameRig rig;
+    Watch watch;
+    watch.Attach(rig);
+    Guesser player{rig.host};
+    watch.onGame = [&](float secret) {
+        for (int i = 0; i < 9; ++i) player.Guess(2000);
+        player.Guess(secret);
+    };
+    PassTitle(rig.host);
+    StartGame(rig.host, "Alice");
+    rig.Make();
+    ASSERT_EQ(Play(rig), Stop::OutOfScript);
+    EXPECT_EQ(watch.hints.size(), 9u);
+    ASSERT_EQ(watch.messageFrames.size(), 1u);
+    EXPECT_TRUE(Shows(watch.messageFrames[0], 13, "Bravo tu as gagné"));
+}
+
+TEST(Guessing, TenWrongGuessesLoseAndShowTheSecret) {
+    GameRig rig;
+    Watch watch;
+    watch.Attach(rig);
+    PassTitle(rig.host);
+    StartGame(rig.host, "Alice");
+    Guesser player{rig.host};
+    for (int i = 0; i < 10; ++i) player.Guess(2000);
+    rig.host.TypeOnTake({Key('N')});
+    Console& c = rig.Make();
+    ASSERT_EQ(Play(rig), Stop::OutOfScript);
+
+    ASSERT_EQ(watch.hints.size(), 10u);
+    for (std::size_t i = 0; i < watch.hints.size(); ++i) {
+        EXPECT_EQ(watch.hints[i], "Trop grand recommencez");
+        EXPECT_EQ(watch.hintColours[i], 4);
+    }
+    ASSERT_EQ(watch.messageFrames.size(), 1u);
+    ASSERT_EQ(watch.secrets.size(), 1u);
+    const Frame& loss = watch.messageFrames[0];
+    EXPECT_EQ(loss.columns, 40);
+    EXPECT_EQ(Trimmed(RowText(loss, 12)), "");
+    EXPECT_EQ(CellsText(loss, 13, 1, 33), "    tu as perdu la réponse était:");
+    EXPECT_EQ(Trimmed(CellsText(loss, 13, 34, 40)), Whole(watch.secrets[0]));
+    EXPECT_EQ(loss.At(13, 34).character, ' ');
+    EXPECT_EQ(ColourAt(loss, 13, 5), 4);
+    EXPECT_EQ(ColourAt(loss, 13, 35), 4);
+    EXPECT_TRUE(Shows(c.Screen(), 4, "M E N U"));
+}
+
+// Each guess sits on a band's edge: exactly 200 below gets the "100 below" hint, and so on.
+TEST(Guessing, HintLadderBandsAreHalfOpen) {
+    struct Case {
+        double offset;
+        const char* hint;  // nullptr: no hint
+        int colour;
+    };
+    const Case fifteenTries[] = {
+        {-200.5, "Trop petit recommencez", 14},
+        {-200, "pas assez grand recommencez", 14},
+        {-100, "Trop petit,assez proche recommencez", 14},
+        {-50, "Trop petit, pas très loin recommencez", 14},
+        {-25, "Trop petit, très proche recommencez", 14},
+        {-10, "vous avez été legerement avard", 14},
+        {-5, "Trop petit, mais c'est aquit", 14},
+        {200.5, "Trop grand recommencez", 4},
+        {200, "Trop grand,pas trop loin recommencez", 4},
+        {100, "Trop grand  on est proche !, recommencez", 4},
+        {50, "simplement plus grand recommencez", 4},
+        {25, "un petit effort de retranchement", 4},
+        {10, "Aïlle presque. Un petit peu Trop grand", 4},
+        {5, "quelques unités près au dessus", 4},
+        {0.05, nullptr, 0},
+    };
+    const Case replay[] = {
+        {-0.2, "Trop petit, mais c'est aquit", 14},
+        {0.2, "quelques unités près au dessus", 4},
+        {-0.05, nullptr, 0},
+    };
+    GameRig rig;
+    Watch watch;
+    watch.Attach(rig);
+    watch.onGame = [&](float secret) {
+        Guesser player{rig.host, 15};
+        if (watch.secrets.size() == 1) {
+            for (const Case& test : fifteenTries) player.Guess(secret + test.offset);
+            rig.host.TypeOnTake({Key('o')});
+        } else {
+            for (const Case& test : replay) player.Guess(secret + test.offset);
+        }
+    };
+    PassTitle(rig.host);
+    rig.host.TypeOnTake({keys::down, keys::down, keys::enter, keys::enter});  // novice: 15 tries
+    StartGame(rig.host, "Alice");
+    Console& c = rig.Make();
+    ASSERT_EQ(Play(rig), Stop::OutOfScript);
+
+    std::vector<std::string> expected;
+    std::vector<int> colours;
+    for (const auto* cases : {std::begin(fifteenTries), std::begin(replay)}) {
+        const Case* end = cases == std::begin(fifteenTries) ? std::end(fifteenTries) : std::end(replay);
+        for (const Case* test = cases; test != end; ++test)
+            if (test->hint) expected.push_back(test->hint), colours.push_back(test->colour);
+    }
+    EXPECT_EQ(watch.hints, expected);
+    EXPECT_EQ(watch.hintColours, colours);
+    ASSERT_EQ(watch.messageFrames.size(), 1u) << "fifteen guesses, none right: lost";
+    EXPECT_EQ(TriesShown(c.Screen()), 12) << "the guess without a hint cost a try";
+}
+
+TEST(Guessing, KeysTypedWhileAHintShowsFeedTheNextTurn) {
+    GameRig rig;
+    Watch watch;
+    std::string guessLine;
+    watch.onFrame = [&](const Frame& frame) {
+        if (watch.hints.size() == 2 && guessLine.empty()) guessLine = CellsText(frame, 14, 20, 24);
+    };
+    watch.Attach(rig);
+    PassTitle(rig.host);
+    StartGame(rig.host, "Alice");
+    Guesser player{rig.host};
+    player.Guess(2000);
+    rig.host.When([](const Frame& frame) { return Shows(frame, 17, "Trop grand recommencez"); },
+                  {Key('5'), Key('0'), keys::enter});
+    Console& c = rig.Make();
+    ASSERT_EQ(Play(rig), Stop::OutOfScript);
+
+    // The turn's poll took the 5; the guess line got 0 and Enter.
+    ASSERT_EQ(watch.hints.size(), 2u);
+    EXPECT_EQ(watch.hintColours[1], 14) << "0 is below every secret";
+    EXPECT_EQ(guessLine, "? 0  ");
+    EXPECT_EQ(TriesShown(c.Screen()), 8);
+}
+
+TEST(Guessing, EscBetweenTurnsAsksWhetherToGoOn) {
+    GameRig rig;
+    Watch watch;
+    std::vector<Frame> atHints;
+    watch.Attach(rig);
+    auto afterHint = [](const Frame& frame) { return Shows(frame, 17, "Trop grand recommencez"); };
+    PassTitle(rig.host);
+    StartGame(rig.host, "Alice");
+    Guesser player{rig.host};
+    player.Guess(2000);
+    rig.host.When(afterHint, {keys::escape});
+    // The prompt's first poll comes before its first print: an ignored key lets it be drawn.
+    auto asking = [](const Frame& frame) { return Shows(frame, 1, "Voulez vous continuer(o/n)"); };
+    rig.host.TypeOnTake({Key('x')});
+    rig.host.When(asking, {Key('o')});
+    player.Guess(3000);
+    rig.host.When(afterHint, {keys::escape});
+    rig.host.TypeOnTake({Key('y')});
+    rig.host.When(asking, {Key('N')});
+    Console& c = rig.Make();
+    Frame prompt;
+    watch.onFrame = [&](const Frame& frame) {
+        if (watch.hints.size() > atHints.size()) atHints.push_back(frame);
+        if (Shows(frame, 1, "Voulez vous continuer(o/n)") && prompt.cells.empty()) prompt = frame;
+    };
+    ASSERT_EQ(Play(rig), Stop::OutOfScript);
+
+    ASSERT_FALSE(prompt.cells.empty()) << ScreenDump(c.Screen());
+    EXPECT_EQ(CellsText(prompt, 1, 20, 45), "Voulez vous continuer(o/n)");
+    EXPECT_EQ(ColourAt(prompt, 1, 20), 4) << "in the colour of the hint before it";
+    ASSERT_EQ(atHints.size(), 2u);
+    EXPECT_EQ(Trimmed(RowText(atHints[1], 1)), "") << "O erased the prompt";
+    EXPECT_EQ(TriesShown(atHints[1]), 9) << "O went on with the same game";
+    // N left the game for the menu, drawn in the colour in force.
+    EXPECT_EQ(c.Mode(), ScreenMode::Graphics640);
+    EXPECT_TRUE(Shows(c.Screen(), 4, "M E N U")) << ScreenDump(c.Screen());
+    EXPECT_EQ(ColourAt(c.Screen(), 1, 15), 4);
+    EXPECT_TRUE(watch.messageFrames.empty());
+}
+
+// Chanceux sets five tries; a replay keeps them and the name, and asks no name again.
+TEST(Guessing, ReplayKeepsTheNameAndTheTriesSetting) {
+    GameRig rig;
+    Watch watch;
+    watch.Attach(rig);
+    PassTitle(rig.host);
+    rig.host.TypeOnTake({keys::down, keys::down, keys::enter});                // options
+    rig.host.TypeOnTake({keys::down, keys::down, keys::enter, keys::enter});  // Chanceux, then play
+    TypeLine(rig.host, "Bob\r");
+    Guesser player{rig.host, 5};
+    for (int i = 0; i < 5; ++i) player.Guess(-1);
+    rig.host.TypeOnTake({Key('o')});
+    Console& c = rig.Make();
+    ASSERT_EQ(Play(rig), Stop::OutOfScript);
+
+    ASSERT_EQ(watch.messageFrames.size(), 1u) << "five guesses lost the first game";
+    EXPECT_TRUE(Shows(watch.messageFrames[0], 13, "tu as perdu"));
+    EXPECT_EQ(watch.secrets.size(), 2u);
+    EXPECT_EQ(TriesShown(c.Screen()), 5);
+    EXPECT_TRUE(Shows(c.Screen(), 12, "A toi de jouer, Bob"));
+}
+
+}  // namespace
+}  // namespace numirax::gametest
