@@ -198,7 +198,7 @@ void Console::LineEditor::TypeRun(Keystroke first) {
     while (run.size() < maxRun) {
         std::optional<Keystroke> next = console.TakeKeystroke(false);
         if (!next) break;
-        if (RowFor(*next, true).action != Action::Type) {
+        if (RowFor(*next, console.start.inputIsConsole).action != Action::Type) {
             held = next;
             break;
         }
