@@ -428,7 +428,8 @@ TEST(LineInput, RandomEditingKeepsScreenAndLineTogether) {
 
         const Frame& screen = console.Screen();
         Text shown;
-        for (int cell = 8; cell < 8 + 256; ++cell) shown += static_cast<char>(screen.At(10 + cell / 80, 1 + cell % 80).character);
+        for (int cell = 8; cell < 8 + 256; ++cell)
+            shown += static_cast<char>(screen.At(10 + cell / 80, 1 + cell % 80).character);
         shown.erase(shown.find_last_not_of(' ') + 1);
         shown.erase(0, shown.find_first_not_of(' ') == Text::npos ? shown.size() : shown.find_first_not_of(' '));
         ASSERT_EQ(shown, text) << "run " << run << ScreenDump(screen);
