@@ -1,0 +1,129 @@
+"""A player's road through the game: menu, name editing, a win, a loss, the farewell; and
+Ctrl+C at the name prompt."""
+from harness import (BACKSPACE, CTRL_C, CheckGivenBack, DOWN, END, ENTER, HOME, INSERT, Run, Terminal, UP,
+                     Wide)
+
+below = ["Trop petit recommencez", "pas assez grand recommencez", "Trop petit,assez proche recommencez",
+         "Trop petit, pas très loin recommencez", "Trop petit, très proche recommencez",
+         "vous avez été legerement avard", "Trop petit, mais c'est aquit"]
+above = ["Trop grand recommencez", "Trop grand,pas trop loin recommencez",
+         "Trop grand  on est proche !, recommencez", "simplement plus grand recommencez",
+         "un petit effort de retranchement", "Aïlle presque. Un petit peu Trop grand",
+         "quelques unités près au dessus"]
+
+
+def MarkedEntry(terminal):
+    for line in terminal.Lines():
+        if "<" in line:
+            return line.split("<")[0].strip()
+    return None
+
+
+def WideText(terminal):
+    return "\n".join(Wide(line) for line in terminal.Lines())
+
+
+def StartGame(terminal):
+    terminal.WaitFor("Appuyez sur une touche pour commencer")
+    terminal.Send(b"a")
+    terminal.WaitFor("Quitter")
+    # The marker follows the arrows, both ways.
+    for key, entry in ((DOWN, "Régles"), (DOWN, "options"), (UP, "Régles"), (UP, "Jouer")):
+        terminal.Send(key)
+        terminal.WaitUntil(lambda: MarkedEntry(terminal) == entry, what="marker on " + entry)
+    terminal.Send(ENTER)
+    terminal.WaitFor("quel est ton nom")
+
+
+def Guess(terminal, number):
+    """Types a guess and returns 'below', 'above' or 'right'."""
+    terminal.WaitUntil(lambda: terminal.Lines()[13].rstrip().endswith("?"), what="the guess prompt")
+    terminal.Type(str(number))
+    terminal.Send(ENTER)
+
+    def Outcome():
+        hint = terminal.Lines()[16]
+        if any(text in hint for text in below):
+            return "below"
+        if any(text in hint for text in above):
+            return "above"
+        wide = WideText(terminal)
+        if "Bravo tu as gagn" in wide:
+            return "right"
+        if "tu as perdu" in wide:
+            return "lost"
+        return None
+
+    outcome = terminal.WaitUntil(Outcome, what="a hint")
+    if outcome in ("below", "above"):  # the hint goes away before the next turn
+        terminal.WaitUntil(lambda: not terminal.Lines()[16].strip(), what="the hint blanked")
+    return outcome
+
+
+def test_win_loss_and_farewell(program):
+    terminal = Terminal([program])
+    try:
+        StartGame(terminal)
+        # Editing the name: Home, insert mode, Backspace.
+        terminal.Type("ean")
+        terminal.Send(HOME, INSERT)
+        terminal.Type("J")
+        terminal.Send(END)
+        terminal.Type("x")
+        terminal.Send(BACKSPACE)
+        terminal.WaitUntil(lambda: "quel est ton nom  Jean" in terminal.Lines()[0], what="the edited name")
+        terminal.Send(ENTER)
+        terminal.WaitFor("A toi de jouer, Jean")
+
+        low, high = 1, 1000
+        for _ in range(10):
+            middle = (low + high) // 2
+            outcome = Guess(terminal, middle)
+            if outcome == "right":
+                break
+            if outcome == "below":
+                low = middle + 1
+            else:
+                high = middle - 1
+        assert outcome == "right", "binary search did not win"
+        terminal.WaitFor("Voulez vous rejouer(o/n)", timeout=30)
+
+        terminal.Send(b"o")
+        terminal.WaitFor("A toi de jouer, Jean", timeout=30)
+        outcome = None
+        for _ in range(10):
+            outcome = Guess(terminal, 1)
+            if outcome in ("right", "lost"):
+                break
+        if outcome != "right":  # 1 in 1000 games the secret is 1
+            assert "tu as perdu la réponse était:" in WideText(terminal)
+        terminal.WaitFor("Voulez vous rejouer(o/n)", timeout=30)
+        terminal.Send(b"n")
+        terminal.WaitFor("Quitter")
+        terminal.Send(UP, ENTER)
+        terminal.WaitFor("M  E  R  C  I")
+        terminal.Send(ENTER)
+        assert terminal.Exit() == 0
+        CheckGivenBack(terminal, terminal.before)
+    finally:
+        terminal.Close()
+
+
+def test_ctrl_c_at_the_name_prompt_breaks(program):
+    terminal = Terminal([program])
+    try:
+        StartGame(terminal)
+        terminal.Type("Jean")
+        terminal.Send(CTRL_C)
+        terminal.WaitFor("Jean*Rupture*")
+        terminal.WaitFor("Appuyez sur une touche pour retourner au système")
+        terminal.Pump(0.5)  # keys typed during the short pause before the wait are discarded
+        terminal.Send(b" ")
+        assert terminal.Exit() == 0
+        CheckGivenBack(terminal, terminal.before)
+    finally:
+        terminal.Close()
+
+
+if __name__ == "__main__":
+    Run([test_win_loss_and_farewell, test_ctrl_c_at_the_name_prompt_breaks])
