@@ -17,13 +17,15 @@ def CheckReport(text):
     int(address[:4], 16), int(address[5:], 16)
 
 
-def RunPiped(program, keys):
-    """Runs the program with `keys` piped in and standard output to a file; returns the
-    terminal's received text and the file."""
+def RunPiped(program, keys, shows=None):
+    """Runs the program with `keys` piped in and standard output to a file, waiting for the
+    screen to show `shows`; returns the terminal's received text and the file."""
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "out")
         terminal = Terminal(["/bin/sh", "-c", "printf '%s' | %s > %s" % (keys, program, out)])
         try:
+            if shows:
+                terminal.WaitFor(shows)
             assert terminal.Exit(timeout=60) == 0
             CheckGivenBack(terminal, terminal.before)
             with open(out, encoding="utf-8") as f:
@@ -41,9 +43,8 @@ def test_piped_keys_end_with_the_report(program):
 def test_piped_keys_play_on_the_terminal_screen(program):
     # The name and a guess come from the pipe; the screen is still drawn on the terminal. The
     # input then runs out at a key poll, which is a normal end: no report.
-    received, out = RunPiped(program, "\\r\\rJean\\r500\\r")
+    received, out = RunPiped(program, "\\r\\rJean\\r500\\r", shows="A toi de jouer, Jean")
     assert out == "", repr(out)
-    assert "Jean" in received and "toi de jouer" in received, received[-2000:]
 
 
 def test_no_terminal_at_all(program):
