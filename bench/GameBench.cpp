@@ -1,0 +1,125 @@
+// Figures for the game on the headless host: the real time of a complete ten-guess game,
+// and the resident memory after 1,000 and after 100,000 trips to the menu.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "game/Game.h"
+#include "host/headless/HeadlessHost.h"
+
+namespace {
+
+using namespace numirax;
+
+constexpr Keystroke enter{13, 28};
+constexpr Keystroke up{0, 72};
+constexpr Keystroke down{0, 80};
+
+std::string Row(const Frame& frame, int row, int first, int last) {
+    std::string text;
+    for (int column = first; column <= last; ++column) text += static_cast<char>(frame.At(row, column).character);
+    return text;
+}
+
+bool Shows(const Frame& frame, int row, const std::string& text) {
+    return row <= frame.rows && Row(frame, row, 1, frame.columns).find(text) != std::string::npos;
+}
+
+int TriesShown(const Frame& frame) {
+    std::string row = Row(frame, 3, 1, frame.columns);
+    std::size_t at = row.find("Essais restants");
+    return at == std::string::npos ? -1 : std::atoi(row.c_str() + at + 15);
+}
+
+// Runs the program to its end; returns whether it ended by itself.
+bool Run(HeadlessHost& host, std::int64_t* virtualNs = nullptr) {
+    Console console(host);
+    Game game(console);
+    bool ended = false;
+    try {
+        game.Run();
+    } catch (const ProgramEnd&) {
+        ended = true;
+    } catch (const HeadlessHost::OutOfScript&) {
+    }
+    if (virtualNs) *virtualNs = console.NowNs();
+    return ended;
+}
+
+// Title, menu, name, ten wrong guesses, the loss, N, and the farewell.
+void ScriptTenGuessGame(HeadlessHost& host) {
+    host.TypeOnTake({Key('x'), enter});
+    host.TypeTextOnTake("Bench\r");
+    for (int tries = 10; tries >= 1; --tries)
+        host.When(
+            [tries](const Frame& frame) {
+                return frame.mode == ScreenMode::Graphics640 && TriesShown(frame) == tries &&
+                       Row(frame, 14, 20, 23) == "?   ";
+            },
+            {Key('2'), Key('0'), Key('0'), Key('0'), enter});
+    host.TypeOnTake({Key('n'), up, enter, enter});
+}
+
+std::size_t ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+}  // namespace
+
+int main() {
+    constexpr int games = 20;
+    std::int64_t virtualNs = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < games; ++i) {
+        HeadlessHost host;
+        ScriptTenGuessGame(host);
+        if (!Run(host, &virtualNs)) {
+            std::fprintf(stderr, "the ten-guess game did not reach the end\n");
+            return 1;
+        }
+    }
+    double realMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("ten-guess game, real time: %.3f ms per game (mean of %d)\n", realMs / games, games);
+    std::printf("ten-guess game, virtual time played: %.2f s\n", virtualNs / 1e9);
+
+    constexpr int trips = 100'000;
+    HeadlessHost host;
+    host.timeLimitNs = 24LL * 3600 * 1'000'000'000;
+    int menus = 0;
+    std::size_t at1000 = 0, atEnd = 0;
+    enum class On { Other, Menu, Options } on = On::Other;
+    host.onPresent = [&](const Frame& frame, std::int64_t) {
+        On now = Shows(frame, 3, "M E N U  O P T I O N") ? On::Options
+                 : Shows(frame, 4, "M E N U")            ? On::Menu
+                                                         : On::Other;
+        if (now == on) return;
+        on = now;
+        if (now == On::Menu) {
+            ++menus;
+            if (menus == 1'000) at1000 = ResidentKiB();
+            if (menus == trips) atEnd = ResidentKiB();
+            if (menus < trips) host.Type({down, down, enter});
+        } else if (now == On::Options) {
+            host.Type({enter});
+        }
+    };
+    host.TypeOnTake({Key('x')});
+    auto tripsStart = std::chrono::steady_clock::now();
+    Run(host);
+    double tripsMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tripsStart).count();
+    if (menus != trips) {
+        std::fprintf(stderr, "only %d trips to the menu\n", menus);
+        return 1;
+    }
+    std::printf("resident memory after %d trips to the menu: %zu KiB\n", 1'000, at1000);
+    std::printf("resident memory after %d trips to the menu: %zu KiB\n", trips, atEnd);
+    std::printf("real time of %d trips: %.0f ms\n", trips, tripsMs);
+    return 0;
+}
