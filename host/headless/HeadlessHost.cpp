@@ -62,9 +62,13 @@ std::int64_t HeadlessHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs
     if (script.empty()) throw OutOfScript{};
     const Scripted& next = script.front();
     if (next.trigger == Scripted::Trigger::At) return std::max(nowNs, std::min(deadlineNs, next.atNs));
-    // A key that waits for a take or for the screen is there at once for an idle poll; a
-    // condition on the screen cannot come true while nothing changes.
-    if (next.trigger == Scripted::Trigger::When && !Due(next, nowNs, true)) throw OutOfScript{};
+    // A condition on the screen cannot come true while nothing changes: one idle wait lets the
+    // game draw once more, a second one with nothing drawn in between ends the script.
+    if (next.trigger == Scripted::Trigger::When && !Due(next, nowNs, true)) {
+        if (presents == presentsAtIdle) throw OutOfScript{};
+        presentsAtIdle = presents;
+        return deadlineNs;
+    }
     return nowNs;
 }
 

@@ -70,6 +70,7 @@ private:
     std::deque<Scripted> script;
     Frame latest;
     std::size_t inputRead = 0;
+    int presentsAtIdle = -1;
 };
 
 // The keystroke a character key gives, for scripts: scan codes do not matter to the console
