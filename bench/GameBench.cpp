@@ -10,6 +10,7 @@
 
 #include "game/Game.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/support/MenuTrips.h"
 
 namespace {
 
@@ -23,10 +24,6 @@ std::string Row(const Frame& frame, int row, int first, int last) {
     std::string text;
     for (int column = first; column <= last; ++column) text += static_cast<char>(frame.At(row, column).character);
     return text;
-}
-
-bool Shows(const Frame& frame, int row, const std::string& text) {
-    return row <= frame.rows && Row(frame, row, 1, frame.columns).find(text) != std::string::npos;
 }
 
 int TriesShown(const Frame& frame) {
@@ -92,24 +89,13 @@ int main() {
     constexpr int trips = 100'000;
     HeadlessHost host;
     host.timeLimitNs = 24LL * 3600 * 1'000'000'000;
-    int menus = 0;
     std::size_t at1000 = 0, atEnd = 0;
-    enum class On { Other, Menu, Options } on = On::Other;
-    host.onPresent = [&](const Frame& frame, std::int64_t) {
-        On now = Shows(frame, 3, "M E N U  O P T I O N") ? On::Options
-                 : Shows(frame, 4, "M E N U")            ? On::Menu
-                                                         : On::Other;
-        if (now == on) return;
-        on = now;
-        if (now == On::Menu) {
-            ++menus;
-            if (menus == 1'000) at1000 = ResidentKiB();
-            if (menus == trips) atEnd = ResidentKiB();
-            if (menus < trips) host.Type({down, down, enter});
-        } else if (now == On::Options) {
-            host.Type({enter});
-        }
-    };
+    int menus = 0;
+    testing::ScriptMenuTrips(host, trips, [&](int arrivals) {
+        menus = arrivals;
+        if (menus == 1'000) at1000 = ResidentKiB();
+        if (menus == trips) atEnd = ResidentKiB();
+    });
     host.TypeOnTake({Key('x')});
     auto tripsStart = std::chrono::steady_clock::now();
     Run(host);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "tests/game/GameRig.h"
+#include "tests/support/MenuTrips.h"
 
 namespace numirax::gametest {
 namespace {
@@ -64,22 +65,11 @@ TEST(ScreenFlow, AnyNumberOfTripsToTheMenuKeepsMemoryFlat) {
     HeadlessHost& host = rig.host;
     int menus = 0;
     std::size_t residentAt1000 = 0, residentAtEnd = 0;
-    enum class On { Other, Menu, Options } on = On::Other;
-    host.onPresent = [&](const Frame& frame, std::int64_t) {
-        On now = Shows(frame, 3, "M E N U  O P T I O N") ? On::Options
-                 : Shows(frame, 4, "M E N U")            ? On::Menu
-                                                         : On::Other;
-        if (now == on) return;
-        on = now;
-        if (now == On::Menu) {
-            ++menus;
-            if (menus == 1'000) residentAt1000 = ResidentBytes();
-            if (menus == trips) residentAtEnd = ResidentBytes();
-            if (menus < trips) host.Type({keys::down, keys::down, keys::enter});
-        } else if (now == On::Options) {
-            host.Type({keys::enter});
-        }
-    };
+    ScriptMenuTrips(host, trips, [&](int arrivals) {
+        menus = arrivals;
+        if (menus == 1'000) residentAt1000 = ResidentBytes();
+        if (menus == trips) residentAtEnd = ResidentBytes();
+    });
     PassTitle(host);
     rig.Make();
     ASSERT_EQ(Play(rig), Stop::OutOfScript);
