@@ -121,8 +121,9 @@ def CheckGivenBack(terminal, before):
     terminal.Pump(0.2)
     assert Settings(terminal) == before, "terminal settings differ"
     assert not terminal.screen.cursor.hidden, "cursor left hidden"
-    tail = bytes(terminal.received[-300:])
-    assert tail.rfind(b"\x1b[?1049l") > tail.rfind(b"\x1b[?1049h"), "alternate screen left on"
+    received = bytes(terminal.received)
+    tail = received[received.rfind(b"\x1b[?1049h"):]
+    assert b"\x1b[?1049l" in tail, "alternate screen left on"
     for switchedOff in (b"\x1b[?25h", b"\x1b[>4;0m", b"\x1b[0m", b"\x1b[?7h", b"\x1b[?2026l"):
         assert switchedOff in tail, "missing %r at the end" % switchedOff
 

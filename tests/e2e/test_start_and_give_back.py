@@ -48,7 +48,10 @@ def test_terminate_hangup_quit_and_crash(program):
         try:
             terminal.WaitFor("Appuyez sur une touche pour commencer")
             os.kill(terminal.process.pid, number)
-            assert terminal.Exit() == -number, "ended by %d" % number
+            code = terminal.Exit()
+            # A sanitizer build reports a fault itself and exits; the terminal is given back first.
+            crash = number in (signal.SIGSEGV, signal.SIGABRT)
+            assert code == -number or (crash and code > 0), "ended with %d by %d" % (code, number)
             CheckGivenBack(terminal, terminal.before)
         finally:
             terminal.Close()

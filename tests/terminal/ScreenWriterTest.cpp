@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "host/terminal/ScreenWriter.h"
@@ -37,6 +36,20 @@ std::string Render(ScreenWriter& writer, const Frame& frame, bool blinkVisible =
     std::string out;
     writer.Render(frame, blinkVisible, out);
     return out;
+}
+
+// The text of a terminal stream with the writer's CSI sequences taken out.
+std::string WithoutSequences(const std::string& bytes) {
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+            at += 2;
+            while (at < bytes.size() && !(bytes[at] >= 0x40 && bytes[at] <= 0x7E)) ++at;
+            continue;
+        }
+        text += bytes[at];
+    }
+    return text;
 }
 
 const std::string open = "\x1b[?2026h";
@@ -76,7 +89,7 @@ TEST(ScreenWriter, NoCellByteReachesTheTerminalAsAControl) {
     Put(frame, 1, 34, 255, 7);
     std::string out = Render(*std::make_unique<ScreenWriter>(DrawnWith(TextFrame())), frame);
     // Take away the writer's own control sequences: no control byte may remain.
-    std::string text = std::regex_replace(out, std::regex("\x1b\\[[?0-9;]*[A-Za-z]"), "");
+    std::string text = WithoutSequences(out);
     for (unsigned char c : text) EXPECT_TRUE(c >= 0x20 && c != 0x7F) << static_cast<int>(c);
     EXPECT_NE(text.find("\u263A"), std::string::npos);  // 1: smiling face
     EXPECT_NE(text.find("\u2190"), std::string::npos);  // 27: left arrow, never ESC
