@@ -59,6 +59,7 @@ void Console::Sync() {
 std::optional<Keystroke> Console::TakeKeystroke(bool wait) {
     if (!start.inputIsConsole) {
         if (!wait) return std::nullopt;
+        if (frame.version != presentedVersion) Sync();  // reading may block: show the screen first
         std::optional<std::uint8_t> byte = host.ReadInputByte();
         if (!byte) return std::nullopt;
         return Keystroke{*byte, 0};

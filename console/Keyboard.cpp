@@ -43,9 +43,9 @@ bool IsReturnedExtendedKey(std::uint8_t scan) {
 KeyString Console::PollKey() {
     Spend(timing::pollNs);
     if (!start.inputIsConsole) {
-        std::optional<std::uint8_t> byte = host.ReadInputByte();
+        std::optional<Keystroke> byte = TakeKeystroke(true);
         if (!byte) EndProgram();
-        return KeyString(1, static_cast<char>(*byte));
+        return KeyString(1, static_cast<char>(byte->character));
     }
     // A game loop that drew nothing since its last poll is only waiting: the host may sleep.
     bool idle = frame.version == versionAtLastPoll;

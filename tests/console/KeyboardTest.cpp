@@ -53,7 +53,9 @@ TEST(PollKey, RedirectedInputGivesItsBytesThenEndsTheProgram) {
     rig.host.start.inputIsConsole = false;
     rig.host.input = "\r";
     Console& console = rig.Make();
+    console.PrintText("shown", LineEnd::Stay);
     EXPECT_EQ(console.PollKey(), "\r");
+    EXPECT_EQ(testing::RowText(rig.host.Latest(), 1).substr(0, 5), "shown");  // drawn before the read
     EXPECT_THROW(console.PollKey(), ProgramEnd);
     EXPECT_EQ(rig.host.report, "");
 }
