@@ -1,3 +1,5 @@
+#include <new>
+
 #include "console/Console.h"
 #include "game/Game.h"
 
@@ -10,12 +12,19 @@ using SurfaceHost = numirax::HeadlessHost;
 #endif
 
 int main() {
+    using namespace numirax;
     SurfaceHost host;
-    try {
-        numirax::Console console(host);
-        numirax::Game game(console);
-        game.Run();
-    } catch (const numirax::ProgramEnd&) {
+    {
+        Console console(host);
+        try {
+            Game(console).Run();
+        } catch (const ProgramEnd&) {
+        } catch (const std::bad_alloc&) {
+            try {
+                console.FatalError("Mémoire insuffisante"_cp437, FailSite::Memory);
+            } catch (const ProgramEnd&) {
+            }
+        }
     }
     host.GiveBack();
     return 0;

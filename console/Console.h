@@ -93,11 +93,8 @@ public:
     bool KeyLineShown() const { return keyLineShown; }
     std::uint32_t RandomState() const { return randomState; }
     void SetRandomState(std::uint32_t state) { randomState = state & 0xFFFFFF; }
-    const NoteSettings& Notes() const { return noteSettings; }
     std::int64_t NowNs() const { return nowNs; }
     KeyboardQueue& Keys() { return keys; }
-    bool InputIsConsole() const { return start.inputIsConsole; }
-    bool OutputIsConsole() const { return start.outputIsConsole; }
 
     // Virtual time: spends `ns`, sounds the notes that come due, keeps pace with the host.
     void Spend(std::int64_t ns);

@@ -6,6 +6,7 @@
 namespace numirax {
 
 enum class FailSite : std::uint32_t {
+    Memory = 0x0000'0001,  // the program as a whole ran out of memory
     SetScreenMode = 0x0001'0001,
     SetForeground = 0x0001'0002,
     MoveCursor = 0x0001'0003,
