@@ -1,7 +1,7 @@
 """Figures of the terminal host, measured in a pseudo-terminal: CPU while idle and while
 animating, keystroke-to-screen latency, bytes written, resident memory.
 
-usage: /usr/bin/python3 bench/terminal.py build/numirax [idle-seconds]
+usage: /usr/bin/python3 bench/terminal.py build-directory-or-program [idle-seconds]
 """
 import os
 import select
@@ -53,7 +53,9 @@ def Latency(terminal, presses):
 
 
 def main():
-    program = sys.argv[1]
+    program = sys.argv[1] if len(sys.argv) > 1 else "build"
+    if os.path.isdir(program):
+        program = os.path.join(program, "numirax")
     idleSeconds = float(sys.argv[2]) if len(sys.argv) > 2 else 30.0
     terminal = Terminal([program], rows=30, columns=80)
     try:
@@ -75,6 +77,7 @@ def main():
     finally:
         terminal.Close()
 
+    print("the screen measured as the rules screen:")
     print(rulesScreen)
     median, worst = statistics.median(delays) * 1000, max(delays) * 1000
     print("title animating:   %.2f %% of a core, %.0f bytes/s" % (titleCpu, titleRate))
