@@ -128,6 +128,23 @@ def CheckGivenBack(terminal, before):
         assert switchedOff in tail, "missing %r at the end" % switchedOff
 
 
+def PassTitle(terminal, key=b" "):
+    """Waits for the title, presses `key` and waits for the menu."""
+    terminal.WaitFor("Appuyez sur une touche pour commencer")
+    terminal.Send(key)
+    terminal.WaitFor("Quitter")
+
+
+def QuitAndCheck(terminal, *keysToQuit):
+    """From the menu: `keysToQuit` choose Quitter, Enter on the farewell ends the run with 0
+    and the terminal is as it was."""
+    terminal.Send(*keysToQuit, ENTER)
+    terminal.WaitFor("M  E  R  C  I")
+    terminal.Send(ENTER)
+    assert terminal.Exit() == 0
+    CheckGivenBack(terminal, terminal.before)
+
+
 def ReadFile(path, timeout=10.0):
     end = time.monotonic() + timeout
     while time.monotonic() < end:

@@ -1,7 +1,7 @@
 """A player's road through the game: menu, name editing, a win, a loss, the farewell; and
 Ctrl+C at the name prompt."""
-from harness import (BACKSPACE, CTRL_C, CheckGivenBack, DOWN, END, ENTER, HOME, INSERT, Run, Terminal, UP,
-                     Wide)
+from harness import (BACKSPACE, CTRL_C, CheckGivenBack, DOWN, END, ENTER, HOME, INSERT, PassTitle, QuitAndCheck, Run,
+                     Terminal, UP, Wide)
 
 below = ["Trop petit recommencez", "pas assez grand recommencez", "Trop petit,assez proche recommencez",
          "Trop petit, pas très loin recommencez", "Trop petit, très proche recommencez",
@@ -24,9 +24,7 @@ def WideText(terminal):
 
 
 def StartGame(terminal):
-    terminal.WaitFor("Appuyez sur une touche pour commencer")
-    terminal.Send(b"a")
-    terminal.WaitFor("Quitter")
+    PassTitle(terminal, b"a")
     # The marker follows the arrows, both ways.
     for key, entry in ((DOWN, "Régles"), (DOWN, "options"), (UP, "Régles"), (UP, "Jouer")):
         terminal.Send(key)
@@ -100,11 +98,7 @@ def test_win_loss_and_farewell(program):
         terminal.WaitFor("Voulez vous rejouer(o/n)", timeout=30)
         terminal.Send(b"n")
         terminal.WaitFor("Quitter")
-        terminal.Send(UP, ENTER)
-        terminal.WaitFor("M  E  R  C  I")
-        terminal.Send(ENTER)
-        assert terminal.Exit() == 0
-        CheckGivenBack(terminal, terminal.before)
+        QuitAndCheck(terminal, UP)
     finally:
         terminal.Close()
 

@@ -3,20 +3,14 @@ import os
 import signal
 import time
 
-from harness import CheckGivenBack, DOWN, ENTER, Run, Terminal, UP
+from harness import CheckGivenBack, DOWN, ENTER, PassTitle, QuitAndCheck, Run, Terminal, UP
 
 
 def test_normal_end(program):
     terminal = Terminal([program])
     try:
-        terminal.WaitFor("Appuyez sur une touche pour commencer")
-        terminal.Send(b" ")
-        terminal.WaitFor("Quitter")
-        terminal.Send(DOWN, DOWN, DOWN, ENTER)
-        terminal.WaitFor("M  E  R  C  I")
-        terminal.Send(ENTER)
-        assert terminal.Exit() == 0
-        CheckGivenBack(terminal, terminal.before)
+        PassTitle(terminal)
+        QuitAndCheck(terminal, DOWN, DOWN, DOWN)
     finally:
         terminal.Close()
 
@@ -25,19 +19,13 @@ def test_control_keys_reach_the_game_as_characters(program):
     # Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q and Ctrl+V stop nothing: the menu ignores them.
     terminal = Terminal([program])
     try:
-        terminal.WaitFor("Appuyez sur une touche pour commencer")
-        terminal.Send(b"x")
-        terminal.WaitFor("Quitter")
+        PassTitle(terminal, b"x")
         terminal.Send(b"\x03", b"\x1a", b"\x13", b"\x11", b"\x16", UP, gap=0.1)
         marked = terminal.WaitUntil(lambda: [line for line in terminal.Lines() if "<" in line and "Quitter" in line],
                                     what="the marker on Quitter")
         assert marked
         assert terminal.process.poll() is None
-        terminal.Send(ENTER)
-        terminal.WaitFor("M  E  R  C  I")
-        terminal.Send(ENTER)
-        assert terminal.Exit() == 0
-        CheckGivenBack(terminal, terminal.before)
+        QuitAndCheck(terminal)
     finally:
         terminal.Close()
 
