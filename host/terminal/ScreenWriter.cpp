@@ -164,7 +164,8 @@ void ScreenWriter::RenderTooSmall(const Frame& frame, int width, std::string& ou
     if (tooSmallShown && known) return;
     std::string size = std::to_string(width) + " \u00D7 " + std::to_string(frame.rows);
     const std::string words[] = {"Agrandissez", "la", "fen\u00EAtre", ":", size, "caract\u00E8res", "au", "moins"};
-    out += "\x1b[0m\x1b[?25l\x1b[2J";
+    out += "\x1b[0m\x1b[?25l";
+    EraseWindow(frame.rows, out);
     pen.known = false;
     cursorVisible = false;
     // Greedy lines within the window; the French non-ASCII letters count one column each.
@@ -219,6 +220,23 @@ void ScreenWriter::PlaceCursor(const Frame& frame, std::string& out) {
     cursorVisible = true;
 }
 
+// Only the very first frame clears the whole terminal; later full redraws erase it row by
+// row, inside the frame's synchronized update, so nothing flashes blank between frames.
+void ScreenWriter::EraseWindow(int gridRows, std::string& out) {
+    if (!erasedOnce) {
+        out += "\x1b[2J";
+        erasedOnce = true;
+    } else {
+        const int rows = windowRows > 0 ? windowRows : gridRows;
+        for (int row = 1; row <= rows; ++row) {
+            out += "\x1b[";
+            AppendNumber(row, out);
+            out += "H\x1b[2K";
+        }
+    }
+    atRow = atColumn = 0;
+}
+
 void ScreenWriter::Render(const Frame& frame, bool blinkVisible, std::string& out) {
     const std::size_t start = out.size();
     out += "\x1b[?2026h";
@@ -244,7 +262,7 @@ void ScreenWriter::Render(const Frame& frame, bool blinkVisible, std::string& ou
     if (layoutChanges) {
         out += "\x1b[0m";
         if (cursorVisible || !known) out += "\x1b[?25l";
-        out += "\x1b[2J";
+        EraseWindow(frame.rows, out);
         cursorVisible = false;
         pen.known = false;
         atRow = atColumn = 0;

@@ -46,6 +46,7 @@ private:
 
     Look LookOf(const Frame& frame, int row, int column, bool blinkVisible) const;
     void MoveTo(int row, int column, std::string& out);
+    void EraseWindow(int gridRows, std::string& out);
     void SetPen(const Look& look, std::string& out);
     void AppendColour(const Rgb& colour, bool background, std::string& out) const;
     void RenderTooSmall(const Frame& frame, int width, std::string& out);
@@ -61,6 +62,7 @@ private:
     Pen pen;
     int originRow = 1, originColumn = 1;   // terminal position of the grid's top left cell
     int atRow = 0, atColumn = 0;           // where the terminal's cursor is; 0 for unknown
+    bool erasedOnce = false;               // the first frame has cleared the terminal
     bool cursorVisible = false;
     int cursorStyle = -1;                  // DECSCUSR value in force; -1 unknown
 };

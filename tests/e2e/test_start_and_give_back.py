@@ -61,7 +61,7 @@ def test_stop_gives_back_and_continue_redraws(program):
             assert stat.read().split(") ")[1][0] == "T", "not stopped"
         assert not terminal.screen.cursor.hidden
         resumed = len(terminal.received)
-        terminal.WaitUntil(lambda: b"\x1b[2J" in terminal.received[resumed:], what="a full redraw")
+        terminal.WaitUntil(lambda: b"\x1b[30H\x1b[2K" in terminal.received[resumed:], what="a full redraw")
         terminal.WaitFor("Quitter")
         terminal.Send(UP, ENTER)
         terminal.WaitFor("M  E  R  C  I")

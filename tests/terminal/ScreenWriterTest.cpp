@@ -175,7 +175,8 @@ TEST(ScreenWriter, SmallWindowAsksForMoreAndResizeRedrawsInFull) {
     EXPECT_EQ(Render(writer, frame), "");
     writer.SetWindowSize(40, 100);
     std::string full = Render(writer, frame);
-    EXPECT_NE(full.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(full.find("\x1b[2J"), std::string::npos) << "only the first frame clears the terminal";
+    EXPECT_NE(full.find("\x1b[40H\x1b[2K"), std::string::npos) << "every row is erased";
     EXPECT_NE(full.find("\x1b[6;11H"), std::string::npos) << "the grid is centred";
     EXPECT_EQ(std::count(full.begin(), full.end(), ' '), 80 * 30);
 }
@@ -185,7 +186,8 @@ TEST(ScreenWriter, ForgottenScreenIsDrawnAgainInFull) {
     ScreenWriter writer = DrawnWith(frame);
     writer.ForgetScreen();
     std::string full = Render(writer, frame);
-    EXPECT_NE(full.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(full.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(full.find("\x1b[25H\x1b[2K"), std::string::npos);
     EXPECT_EQ(std::count(full.begin(), full.end(), ' '), 80 * 25);
 }
 
