@@ -15,7 +15,7 @@ if [ "$(id -u)" -eq 0 ]; then
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 else
-    echo "Missing Debian packages. Run:"
-    echo "  sudo apt-get install ${missing[*]}"
+    echo "Missing Debian packages. Run this as root (or with sudo), then try again:"
+    echo "  apt-get install -y ${missing[*]}"
     exit 1
 fi
