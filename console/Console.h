@@ -3,6 +3,7 @@
 // and line input. The game talks only to this object; this object talks only to a Host.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "console/FailSite.h"
@@ -96,10 +97,10 @@ public:
     std::int64_t NowNs() const { return nowNs; }
     KeyboardQueue& Keys() { return keys; }
 
+private:
     // Virtual time: spends `ns`, sounds the notes that come due, keeps pace with the host.
     void Spend(std::int64_t ns);
 
-private:
     // Display internals (display unit).
     void BeginDisplayOperation();
     void LoadModeSettings(ScreenMode mode, int columns, int rows);
