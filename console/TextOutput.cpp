@@ -67,13 +67,11 @@ void Console::WriteChar(std::uint8_t character) {
             } else if (inWindow && cursorRow < lastWindowRow) {
                 ++cursorRow;
                 cursorColumn = 1;
-            } else {
-                cursorColumn = frame.columns;
             }
             break;
-        case 29:
+        case 29:  // from the pending column, one left is column W
             if (cursorColumn > 1) {
-                cursorColumn = std::min(cursorColumn, frame.columns) - 1;
+                --cursorColumn;
             } else if (inWindow && cursorRow > 1) {
                 --cursorRow;
                 cursorColumn = frame.columns;

@@ -185,6 +185,20 @@ TEST_F(TextOutput, CursorKeysAtTheWindowEdges) {
     EXPECT_EQ(console.CursorRow(), 25);
 }
 
+TEST_F(TextOutput, CursorKeysFromThePendingColumn) {
+    Console& console = InMode(ScreenMode::Graphics640);
+    console.MoveCursor(29, 79);
+    console.PrintText("ab", LineEnd::Stay);
+    console.WriteChar(28);  // the window's bottom row: the cursor stays pending
+    console.WriteChar('x');
+    EXPECT_EQ(CellsText(console.Screen(), 28, 79, 80), "ab");
+    EXPECT_EQ(CellsText(console.Screen(), 29, 1, 1), "x");
+    console.MoveCursor(5, 79);
+    console.PrintText("ab", LineEnd::Stay);
+    console.WriteChar(29);
+    EXPECT_EQ(console.CursorColumn(), 80);
+}
+
 TEST_F(TextOutput, TabFromThePendingColumnWrapsToTheFirstStop) {
     Console& console = InMode(ScreenMode::Text);
     console.MoveCursor(3, 80);
