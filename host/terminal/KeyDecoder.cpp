@@ -47,8 +47,16 @@ constexpr std::array<LetterKey, 14> letterKeys = {{
     {'d', FunctionKey::Left},
 }};
 
-// The kitty protocol's code for Pause; its other private-use keys have no PC form we offer.
+// The kitty protocol's code for Pause, and its keypad keys: digits and signs type their
+// characters, the cursor keys (Num Lock off) are the cursor block's, as on the PC.
 constexpr int kittyPause = 57362;
+constexpr int kittyKeypadZero = 57399;
+constexpr std::array<char, 8> kittyKeypadSigns = {'.', '/', '*', '-', '+', '\r', '=', ','};  // from 57409
+constexpr int kittyKeypadLeft = 57417;
+constexpr std::array<FunctionKey, 10> kittyKeypadCursor = {
+    FunctionKey::Left,   FunctionKey::Right, FunctionKey::Up,     FunctionKey::Down,  FunctionKey::PageUp,
+    FunctionKey::PageDown, FunctionKey::Home, FunctionKey::End,   FunctionKey::Insert, FunctionKey::Delete,
+};
 
 std::optional<FunctionKey> TildeKeyOf(int number) {
     for (const TildeKey& entry : tildeKeys)
@@ -139,6 +147,16 @@ void DecodeCsi(std::string_view parameters, char final, std::vector<Keystroke>& 
                 out.push_back(ctrlBreak);
                 return;
             }
+            if (code >= kittyKeypadZero && code < kittyKeypadZero + 10) {
+                code = '0' + (code - kittyKeypadZero);
+            } else if (code >= kittyKeypadZero + 10 && code < kittyKeypadLeft) {
+                code = kittyKeypadSigns[static_cast<std::size_t>(code - kittyKeypadZero - 10)];
+                if (code == 0) return;
+            } else if (code >= kittyKeypadLeft && code < kittyKeypadLeft + 10) {
+                out.push_back(keys::FromFunctionKey(kittyKeypadCursor[static_cast<std::size_t>(code - kittyKeypadLeft)],
+                                                    modifiers));
+                return;
+            }
             PushKey(keys::FromCharacterKey(static_cast<char32_t>(code), modifiers), out);
             return;
         }
@@ -174,7 +192,12 @@ std::size_t Utf8Length(unsigned char lead) {
 
 // Applies Alt to a keystroke decoded after an Esc prefix.
 std::optional<Keystroke> WithAlt(Keystroke key) {
-    if (key.character == 0) return std::nullopt;  // Alt with an extended key: no PC form
+    if (key.character == 0) {
+        // Alt+F1 to Alt+F10 and Alt+F11, Alt+F12; the cursor block with Alt has no PC form.
+        if (key.scan >= 59 && key.scan <= 68) return Keystroke{0, static_cast<std::uint8_t>(key.scan + 45)};
+        if (key.scan == 133 || key.scan == 134) return Keystroke{0, static_cast<std::uint8_t>(key.scan + 6)};
+        return std::nullopt;
+    }
     char32_t code = key.character;
     if (key.character < 32 || key.character == 127) {
         if (key == Keystroke{27, 1} || key == Keystroke{13, 28} || key == Keystroke{9, 15} ||
@@ -289,6 +312,7 @@ KeyDecoder::Outcome KeyDecoder::DecodeOne(bool final, std::vector<Keystroke>& ou
             if (rest.size() >= 3 && (rest[2] == '[' || rest[2] == 'O')) {
                 Outcome outcome = DecodeOne(final, inner);
                 if (outcome == Outcome::NeedMore) consumed = before;
+                for (Keystroke key : inner) PushKey(WithAlt(key), out);
                 return outcome;
             }
             consumed += 1;

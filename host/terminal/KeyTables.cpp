@@ -62,7 +62,8 @@ std::optional<Keystroke> ControlForm(char32_t code) {
         return Keystroke{static_cast<std::uint8_t>(letter & 0x1F), ScanOfAscii(letter)};
     }
     switch (code) {
-        case '2': case '@': case ' ': return Keystroke{0, 3};
+        case '2': case '@': return Keystroke{0, 3};
+        case ' ': return Keystroke{32, 57};  // as the PC gives Ctrl+Space: a blank
         case '6': case '^': return Keystroke{30, 7};
         case '-': case '_': return Keystroke{31, 12};
         case '[': return Keystroke{27, 26};

@@ -20,7 +20,10 @@ public:
     void SetWindowSize(int rows, int columns);
     // The terminal's contents are no longer known (after a stop or a cut write): the next
     // render clears and draws everything.
-    void ForgetScreen() { known = false; }
+    void ForgetScreen() {
+        known = false;
+        cursorStyle = -1;
+    }
 
     // Appends to `out` what turns the terminal's picture into `frame`; nothing at all when
     // the picture is already right. `blinkVisible`: the phase of blinking characters.

@@ -23,7 +23,7 @@ constexpr char kittyOnBytes[] = "\x1b[>1u";
 // switched off, the colours and cursor shape reset, and the player's own screen comes back.
 constexpr char restoreHead[] = "\x18\x1b[?2026l";
 constexpr char kittyOffBytes[] = "\x1b[<u";
-constexpr char restoreTail[] = "\x1b[>4;0m\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char restoreTail[] = "\x1b[>4m\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 constexpr int endSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};

@@ -63,8 +63,10 @@ TerminalHost::TerminalHost()
     int settingsFd = inputIsConsole ? STDIN_FILENO : screenFd;
     if (settingsFd >= 0 && isatty(settingsFd) && control.Take(settingsFd, screenFd)) {
         decoder = KeyDecoder(control.EraseByte());
-        std::string typed = control.OfferKittyKeys(keyboardFd >= 0 ? keyboardFd : screenFd);
-        if (keyboardFd >= 0 && !typed.empty()) {
+        // Keys come from the terminal only when standard input is it; otherwise nothing asks
+        // the terminal anything, so no late answer is left behind for the shell.
+        std::string typed = keyboardFd >= 0 ? control.OfferKittyKeys(keyboardFd) : std::string{};
+        if (!typed.empty()) {
             decoder.Feed(typed, MonotonicNs(), decoded);
             arrived.assign(decoded.begin(), decoded.end());
             decoded.clear();

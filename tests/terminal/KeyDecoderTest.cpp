@@ -119,6 +119,12 @@ const std::vector<Case> cases = {
     {"kitty shift tab", "\x1b[9;2u", {{0, 15}}},
     {"kitty pause", "\x1b[57362u", {{0, 0}}},
     {"kitty release ignored", "\x1b[97;1:3u", {}},
+    {"kitty keypad enter", "\x1b[57414u", {{13, 28}}},
+    {"kitty keypad digits", "\x1b[57399u\x1b[57408u\x1b[57409u", {{'0', 11}, {'9', 10}, {'.', 52}}},
+    {"kitty keypad left and delete", "\x1b[57417u\x1b[57426u", {{0, 75}, {0, 83}}},
+    {"kitty keypad five dropped", "\x1b[57427u", {}},
+    {"kitty ctrl space types a blank", "\x1b[32;5u", {{32, 57}}},
+    {"rxvt alt f1 and f12", "\x1b\x1b[11~\x1b\x1b[24~", {{0, 104}, {0, 140}}},
     // UTF-8: code page 437 letters pass, anything else is dropped.
     {"e acute", "\xC3\xA9", {{130, 0}}},
     {"c cedilla", "\xC3\xA7", {{135, 0}}},
