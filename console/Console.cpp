@@ -43,15 +43,22 @@ void Console::Spend(std::int64_t ns) {
 
 // Shows the latest screen and lets real time catch up with virtual time.
 void Console::Sync() {
-    frame.cursorRow = cursorRow;
-    frame.cursorColumn = std::min(cursorColumn, frame.columns);
-    if (frame.version != presentedVersion) {
-        host.Present(frame);
-        presentedVersion = frame.version;
-    }
+    if (frame.version != presentedVersion) Present();
     host.WaitUntil(nowNs, nowNs, false);
     host.PumpKeys(keys, nowNs, false);
     nextSyncNs = nowNs + timing::syncIntervalNs;
+}
+
+// A pending cursor is shown in the last column.
+void Console::PlaceFrameCursor() {
+    frame.cursorRow = cursorRow;
+    frame.cursorColumn = std::min(cursorColumn, frame.columns);
+}
+
+void Console::Present() {
+    PlaceFrameCursor();
+    host.Present(frame);
+    presentedVersion = frame.version;
 }
 
 // The next keystroke from the queue; with `wait`, the console idles until one comes. Nothing

@@ -121,6 +121,8 @@ private:
     std::optional<Keystroke> TakeKeystroke(bool wait);
     void Sync();
     void Idle();
+    void Present();
+    void PlaceFrameCursor();
 
     // Note player internals.
     void AdvanceNotes();

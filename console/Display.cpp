@@ -146,8 +146,7 @@ void Console::RestoreStartDisplay() {
     }
     keyLineShown = false;
     frame.cursorShape = start.mode == ScreenMode::Text ? CursorShape::Line : CursorShape::Hidden;
-    frame.cursorRow = cursorRow;
-    frame.cursorColumn = std::min(cursorColumn, frame.columns);
+    PlaceFrameCursor();
     Changed();
 }
 

@@ -22,10 +22,7 @@ void Console::EndProgram() {
 }
 
 void Console::FinishEnd() {
-    frame.cursorRow = cursorRow;
-    frame.cursorColumn = std::min(cursorColumn, frame.columns);
-    host.Present(frame);
-    presentedVersion = frame.version;
+    Present();
     throw ProgramEnd{};
 }
 

@@ -56,6 +56,20 @@ struct EditCase {
     std::size_t bells = 0;
 };
 
+// Types each case's keys and Enter into an empty line and checks the text and the bells.
+template <std::size_t N>
+void ExpectEdits(const EditCase (&cases)[N]) {
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        TypeOnTake(rig, c.typed);
+        TypeOnTake(rig, {keys::enter});
+        Console& console = StartGraphics(rig);
+        EXPECT_EQ(console.InputText("", false), c.expected);
+        EXPECT_EQ(rig.host.bells.size(), c.bells);
+    }
+}
+
 // Each line ends with Enter and is read as a text, so trailing blanks only show when
 // something follows them.
 TEST(LineInput, EditingKeys) {
@@ -104,15 +118,7 @@ TEST(LineInput, EditingKeys) {
          "ab",
          10},
     };
-    for (const EditCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Rig rig;
-        TypeOnTake(rig, c.typed);
-        TypeOnTake(rig, {keys::enter});
-        Console& console = StartGraphics(rig);
-        EXPECT_EQ(console.InputText("", false), c.expected);
-        EXPECT_EQ(rig.host.bells.size(), c.bells);
-    }
+    ExpectEdits(cases);
 }
 
 TEST(LineInput, ControlCharactersShowAsPicturesAndCtrlTLeavesTheLine) {
@@ -303,12 +309,7 @@ TEST(LineInput, PromptEndingInTheLastColumnStartsTheLineOnTheNextRow) {
 // 255 characters at most; characters arriving together are taken or refused as one run.
 TEST(LineInput, LengthLimit) {
     const Text full = Repeated(255);
-    const struct {
-        const char* name;
-        std::initializer_list<Piece> typed;
-        Text expected;
-        std::size_t bells;
-    } cases[] = {
+    const EditCase cases[] = {
         {"the 256th character", {full, keys::f1, "x"}, full, 1},
         {"overwriting at the limit", {full, keys::f1, "x", keys::home, "zz"}, "zz" + full.substr(2), 1},
         {"a run too long for the rest", {Repeated(250), keys::f1, "0123456789"}, Repeated(250), 1},
@@ -317,15 +318,7 @@ TEST(LineInput, LengthLimit) {
         {"Tab past the limit", {Repeated(250), keys::tab}, Repeated(250), 1},
         {"insert at the limit", {full, keys::home, keys::insert, "x"}, full, 1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Rig rig;
-        TypeOnTake(rig, c.typed);
-        TypeOnTake(rig, {keys::enter});
-        Console& console = StartGraphics(rig);
-        EXPECT_EQ(console.InputText("", false), c.expected);
-        EXPECT_EQ(rig.host.bells.size(), c.bells);
-    }
+    ExpectEdits(cases);
 }
 
 TEST(LineInput, LimitLeavesTheScreenAlone) {
