@@ -3,6 +3,7 @@ BUILD := build
 SANITIZE_BUILD := build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make libgtest-dev python3 python3-pyte
+PACKAGES += libfreetype-dev fonts-pc libpng-dev
 
 .PHONY: all build play test test-sanitize bench deps clean
 
