@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/DisplayModes.h"
 #include "host/pixels/FontTables.h"
 
 namespace numirax::pixels {
@@ -29,12 +30,11 @@ std::int64_t NextEdge(std::int64_t nowNs, std::int64_t phaseNs) {
 }  // namespace
 
 CellSize CellSizeOf(ScreenMode mode, int rows) {
-    switch (mode) {
-    case ScreenMode::Graphics640: return {8, 16};
-    case ScreenMode::Graphics320: return {8, 8};
-    case ScreenMode::Text: break;
-    }
-    return {9, rows > 25 ? 8 : 16};
+    const DisplayMode& display = DisplayModeOf(mode);
+    if (mode != ScreenMode::Text) return {display.cellWidth, display.cellHeight};
+    // The VGA's text mode clocks nine pixels per glyph of eight; beyond 25 rows it uses the
+    // 8-pixel-high font.
+    return {display.cellWidth + 1, rows > 25 ? 8 : display.cellHeight};
 }
 
 std::uint32_t Pack(Rgb colour, PixelFormat format) {
