@@ -6,6 +6,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages by purpose, listed once; each part adds its own: PLAY_PACKAGES += libfoo-dev
 PLAY_PACKAGES := cmake g++ ninja-build
 TEST_PACKAGES := libgtest-dev python3 python3-pyte
+# The font tables are checked against the fonts they come from; golden pictures are PNG.
+TEST_PACKAGES += libfreetype-dev fonts-pc libpng-dev
 
 # Progress on one line in a terminal; elsewhere (logs) only what the compiler says.
 NINJA = if [ -t 1 ]; then cmake --build $(1) -j$(JOBS) $(2); else cmake --build $(1) -j$(JOBS) $(2) -- --quiet; fi
