@@ -82,19 +82,16 @@ void WebHost::Present(const Frame& frame) {
 
 void WebHost::Draw(std::int64_t realNs) {
     if (!havePicture) return;
-    for (const Rect& r : renderer.Render(latest, realNs))
+    for (const pixels::Rect& r : renderer.Render(latest, realNs))
         PageDraw(renderer.Pixels(), renderer.Width(), renderer.Height(), r.x, r.y, r.width, r.height);
     dirty = false;
     lastDrawNs = realNs;
     drawnAtNs = realNs;
 }
 
-void WebHost::PumpKeys(KeyboardQueue& queue, std::int64_t, bool) {
-    // A key that finds the queue full is lost, as on the PC.
-    while (!arrived.empty()) {
-        queue.Push(arrived.front());
-        arrived.pop_front();
-    }
+void WebHost::PumpKeys(std::vector<Keystroke>& keys) {
+    keys.insert(keys.end(), arrived.begin(), arrived.end());
+    arrived.clear();
 }
 
 std::int64_t WebHost::NextDrawNs() const {

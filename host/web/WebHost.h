@@ -3,12 +3,11 @@
 // events, tones through Web Audio. Waits sleep in the browser (the stack unwound and
 // rewound around each sleep), so a page whose game waits costs no CPU.
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "host/Host.h"
 #include "host/terminal/RealTimePacer.h"
-#include "host/web/PlaceholderRenderer.h"
+#include "host/pixels/Renderer.h"
 #include "host/web/WebKeys.h"
 
 namespace numirax::web {
@@ -19,7 +18,7 @@ public:
 
     StartDisplay Adopt() override;
     void Present(const Frame& frame) override;
-    void PumpKeys(KeyboardQueue& queue, std::int64_t nowNs, bool taking) override;
+    void PumpKeys(std::vector<Keystroke>& keys) override;
     std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
     TimeOfDay LocalTime(std::int64_t nowNs) override;
     void Sound(const Tone& tone) override;
@@ -49,14 +48,14 @@ private:
     std::int64_t RealFor(std::int64_t virtualNs) const { return pacer.RealFor(virtualNs); }
 
     RealTimePacer pacer;
-    std::deque<Keystroke> arrived;
+    std::vector<Keystroke> arrived;
     Frame latest;
     Palette palette{};
     bool havePicture = false;
     bool dirty = false;
     std::int64_t lastDrawNs = 0;
     std::int64_t drawnAtNs = 0;
-    PlaceholderRenderer renderer;
+    pixels::Renderer renderer{pixels::PixelFormat::Rgba};
     std::string report;
     std::string scratch;
 };

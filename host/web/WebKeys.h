@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/KeyboardQueue.h"
+#include "host/Keystroke.h"
 
 namespace numirax::web {
 
