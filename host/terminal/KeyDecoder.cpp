@@ -1,5 +1,6 @@
 #include "host/terminal/KeyDecoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "host/terminal/KeyTables.h"
@@ -292,8 +293,13 @@ KeyDecoder::Outcome KeyDecoder::DecodeOne(bool final, std::vector<Keystroke>& ou
                     PushKey(keys::FromCharacterKey(static_cast<char32_t>(kind), keys::alt), out);
                     consumed += 2;
                 } else {
-                    consumed += rest.size();
+                    consumed += std::min(rest.size(), longestSequence);
                 }
+                return Outcome::Done;
+            }
+            if (end >= longestSequence) {
+                // Too long to be a key: cut where it is cut when it comes in pieces.
+                consumed += longestSequence;
                 return Outcome::Done;
             }
             auto finalByte = static_cast<unsigned char>(rest[end]);

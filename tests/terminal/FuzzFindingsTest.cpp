@@ -38,5 +38,25 @@ TEST(KeyDecoderFindings, IllFormedUtf8TypesNothing) {
     for (const Case& c : cases) EXPECT_EQ(Decoded(c.bytes), c.keys) << c.name;
 }
 
+// A sequence too long to be a key is cut at the same place whether its bytes come in one
+// read or in several.
+TEST(KeyDecoderFindings, OverlongSequenceDecodesTheSameInPieces) {
+    const std::vector<std::string> sequences = {
+        "\x1b[" + std::string(70, '1') + "A",
+        "\x1bO11" + std::string(90, '?') + std::string(1, '\0'),  // as found
+        "\x1b[" + std::string(62, ';') + "B",                      // 64 bytes without its final
+    };
+    for (const std::string& bytes : sequences) {
+        for (std::size_t cut : {std::size_t{10}, std::size_t{63}, std::size_t{64}, std::size_t{66}}) {
+            KeyDecoder decoder;
+            std::vector<Keystroke> keys;
+            decoder.Feed(bytes.substr(0, cut), 0, keys);
+            decoder.Feed(bytes.substr(cut), 0, keys);
+            decoder.Expire(1'000'000'000, keys);
+            EXPECT_EQ(keys, Decoded(bytes)) << bytes.size() << " bytes cut at " << cut;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace numirax
