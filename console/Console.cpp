@@ -18,8 +18,10 @@ Console::Console(Host& host) : host(host), start(host.Adopt()) {
         start.rows = 25;
         owedSwitch = true;
     }
-    if (start.mode == ScreenMode::Graphics640) start.columns = 80, start.rows = 30;
-    if (start.mode == ScreenMode::Graphics320) start.columns = 40, start.rows = 25;
+    if (start.mode != ScreenMode::Text) {
+        start.columns = DisplayModeOf(start.mode).columns;
+        start.rows = DisplayModeOf(start.mode).rows;
+    }
 
     LoadModeSettings(start.mode, start.columns, start.rows);
     std::size_t cellCount = static_cast<std::size_t>(start.columns) * start.rows;
@@ -45,8 +47,14 @@ void Console::Spend(std::int64_t ns) {
 void Console::Sync() {
     if (frame.version != presentedVersion) Present();
     host.WaitUntil(nowNs, nowNs, false);
-    host.PumpKeys(keys, nowNs, false);
+    ReceiveKeys();
     nextSyncNs = nowNs + timing::syncIntervalNs;
+}
+
+void Console::ReceiveKeys() {
+    host.PumpKeys(arrived);
+    for (Keystroke key : arrived) keys.Push(key);
+    arrived.clear();
 }
 
 // A pending cursor is shown in the last column.
@@ -72,7 +80,8 @@ std::optional<Keystroke> Console::TakeKeystroke(bool wait) {
         return Keystroke{*byte, 0};
     }
     for (;;) {
-        host.PumpKeys(keys, nowNs, true);
+        host.KeyWanted(nowNs);
+        ReceiveKeys();
         if (std::optional<Keystroke> key = keys.Take()) return key;
         if (!wait) return std::nullopt;
         Idle();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/FailSite.h"
+#include "console/KeyboardQueue.h"
 #include "console/Text.h"
 #include "console/Timing.h"
 #include "host/Host.h"
@@ -120,6 +121,8 @@ private:
     // Keyboard internals: takes the next keystroke, waiting for it when `wait`.
     std::optional<Keystroke> TakeKeystroke(bool wait);
     void Sync();
+    // Moves what the host received into the keyboard buffer, which drops what does not fit.
+    void ReceiveKeys();
     void Idle();
     void Present();
     void PlaceFrameCursor();
@@ -145,7 +148,6 @@ private:
 
     // Display state.
     Frame frame;
-    Palette palette{};
     int cursorRow = 1;
     int cursorColumn = 1;
     int foreground = 7;
@@ -158,6 +160,7 @@ private:
 
     // Keyboard.
     KeyboardQueue keys;
+    std::vector<Keystroke> arrived;  // kept to spare an allocation per pump
 
     // Chance.
     std::uint32_t randomState = 327680;

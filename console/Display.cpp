@@ -2,30 +2,12 @@
 #include <algorithm>
 
 #include "console/Console.h"
-#include "console/Palette.h"
 
 namespace numirax {
 
 namespace {
-
-struct ModeGrid {
-    int columns;
-    int rows;
-};
-
-ModeGrid GraphicsGrid(ScreenMode mode) {
-    return mode == ScreenMode::Graphics640 ? ModeGrid{80, 30} : ModeGrid{40, 25};
-}
-
-int HighestColour(ScreenMode mode) {
-    switch (mode) {
-        case ScreenMode::Text: return 31;  // 16-31 blink
-        case ScreenMode::Graphics640: return 15;
-        case ScreenMode::Graphics320: return 255;
-    }
-    return 15;
-}
-
+// Every switch of mode sets this foreground, the text mode's included.
+constexpr int switchForeground = 15;
 }  // namespace
 
 void Console::LoadModeSettings(ScreenMode mode, int columns, int rows) {
@@ -33,14 +15,9 @@ void Console::LoadModeSettings(ScreenMode mode, int columns, int rows) {
     frame.columns = columns;
     frame.rows = rows;
     background = 0;
-    if (mode == ScreenMode::Text) {
-        foreground = 7;
-        textAttribute = 7;
-    } else {
-        foreground = 15;
-    }
-    palette = mode == ScreenMode::Graphics320 ? Graphics320Palette() : StandardPalette();
-    frame.palette = &palette;
+    foreground = DisplayModeOf(mode).startForeground;
+    if (mode == ScreenMode::Text) textAttribute = static_cast<std::uint8_t>(foreground);
+    frame.palette = &DisplayModeOf(mode).palette;
     frame.cells.assign(static_cast<std::size_t>(columns) * rows, Cell{' ', BlankColour()});
     cursorRow = 1;
     cursorColumn = 1;
@@ -75,9 +52,13 @@ void Console::SetScreenMode(ScreenMode mode) {
     BeginDisplayOperation();
     if (mode == frame.mode) return;
     Spend(timing::cursorOperationNs);
-    ModeGrid grid = mode == ScreenMode::Text ? ModeGrid{start.columns, start.rows} : GraphicsGrid(mode);
-    LoadModeSettings(mode, grid.columns, grid.rows);
-    if (mode == ScreenMode::Text) foreground = 15, textAttribute = 15;
+    if (mode == ScreenMode::Text) {
+        LoadModeSettings(mode, start.columns, start.rows);
+        textAttribute = switchForeground;
+    } else {
+        LoadModeSettings(mode, DisplayModeOf(mode).columns, DisplayModeOf(mode).rows);
+    }
+    foreground = switchForeground;
 }
 
 void Console::BlankRow(int row) {
@@ -113,7 +94,7 @@ void Console::DrawKeyLineRow() {
 }
 
 void Console::SetForeground(int colour) {
-    if (colour < 0 || colour > HighestColour(frame.mode)) IllegalCall(FailSite::SetForeground);
+    if (colour < 0 || colour > DisplayModeOf(frame.mode).highestColour) IllegalCall(FailSite::SetForeground);
     BeginDisplayOperation();
     foreground = colour;
     if (frame.mode == ScreenMode::Text)
@@ -140,9 +121,9 @@ void Console::RestoreStartDisplay() {
         LoadModeSettings(start.mode, start.columns, start.rows);
     } else {
         // The same mode: the screen stays, the colours go back to the start's.
-        foreground = start.mode == ScreenMode::Text ? 7 : 15;
-        textAttribute = 7;
-        palette = start.mode == ScreenMode::Graphics320 ? Graphics320Palette() : StandardPalette();
+        foreground = DisplayModeOf(start.mode).startForeground;
+        textAttribute = static_cast<std::uint8_t>(DisplayModeOf(ScreenMode::Text).startForeground);
+        frame.palette = &DisplayModeOf(start.mode).palette;
     }
     keyLineShown = false;
     frame.cursorShape = start.mode == ScreenMode::Text ? CursorShape::Line : CursorShape::Hidden;

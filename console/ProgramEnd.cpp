@@ -67,7 +67,7 @@ void Console::PauseForKeyAndRestore() {
     if (start.inputIsConsole && start.outputIsConsole) {
         WriteStdout("\r\nAppuyez sur une touche pour retourner au système"_cp437);
         BusyCount(1, 200 * 1000);
-        host.PumpKeys(keys, nowNs, false);
+        ReceiveKeys();
         keys.Clear();
         TakeKeystroke(true);
         WriteStdout("\r\n");

@@ -1,17 +1,15 @@
 #pragma once
 // The surface the console runs on: a terminal, a window, or memory (tests).
 // A host decides nothing about the game; it renders, delivers keys, sleeps and sounds.
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "host/KeyboardQueue.h"
+#include "host/DisplayModes.h"
+#include "host/Keystroke.h"
 
 namespace numirax {
-
-enum class ScreenMode : std::uint8_t { Text, Graphics640, Graphics320 };
 
 // One character cell. In the text mode `colour` is the attribute byte (bits 0-3 foreground,
 // 4-6 background, 7 blink); in the graphics modes it is the foreground index on colour 0.
@@ -20,13 +18,6 @@ struct Cell {
     std::uint8_t colour = 7;
     bool operator==(const Cell&) const = default;
 };
-
-// 6-bit VGA intensities, 0 to 63.
-struct Rgb {
-    std::uint8_t red = 0, green = 0, blue = 0;
-    bool operator==(const Rgb&) const = default;
-};
-using Palette = std::array<Rgb, 256>;
 
 // Line and LowerHalf are the text mode's hardware cursor; Block and LowerHalfBlock are the
 // exclusive-or block of the graphics modes, drawn in `cursorColour`.
@@ -82,8 +73,12 @@ public:
     virtual StartDisplay Adopt() { return {}; }
     // The latest screen; the host draws what changed, when it sees fit.
     virtual void Present(const Frame&) {}
-    // Moves arrived keystrokes into the queue. `taking`: the console is about to take one.
-    virtual void PumpKeys(KeyboardQueue&, std::int64_t /*nowNs*/, bool /*taking*/) {}
+    // Appends the keystrokes that arrived since the last pump, oldest first. What the
+    // keyboard buffer keeps of them is the console's business.
+    virtual void PumpKeys(std::vector<Keystroke>& /*arrived*/) {}
+    // The console is about to take a keystroke at virtual `nowNs`; the next pump belongs to
+    // the take. Only a host that types on demand (a test script) needs it.
+    virtual void KeyWanted(std::int64_t /*nowNs*/) {}
     // Lets real time catch up with virtual `deadlineNs`. With `untilKey` it returns early when
     // a keystroke arrives. Returns the virtual time reached (at least `nowNs`).
     virtual std::int64_t WaitUntil(std::int64_t /*nowNs*/, std::int64_t deadlineNs, bool /*untilKey*/) {

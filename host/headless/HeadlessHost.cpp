@@ -33,30 +33,41 @@ void HeadlessHost::When(std::function<bool(const Frame&)> condition, std::vector
 void HeadlessHost::Present(const Frame& frame) {
     latest = frame;
     ++presents;
-    if (onPresent) onPresent(latest, 0);
+    if (onPresent) onPresent(latest);
 }
 
-bool HeadlessHost::Due(const Scripted& item, std::int64_t nowNs, bool taking) const {
+bool HeadlessHost::Due(const Scripted& item, bool taking) const {
     switch (item.trigger) {
         case Scripted::Trigger::Now: return true;
         case Scripted::Trigger::OnTake: return taking;
-        case Scripted::Trigger::At: return item.atNs <= nowNs;
+        case Scripted::Trigger::At: return item.atNs <= knownNs;
         case Scripted::Trigger::When: return !latest.cells.empty() && item.condition(latest);
     }
     return false;
 }
 
 // The script plays in order: an item waits until it is due, and the items behind it wait too.
-void HeadlessHost::PumpKeys(KeyboardQueue& queue, std::int64_t nowNs, bool taking) {
-    bool tookOne = false;
-    while (!script.empty() && Due(script.front(), nowNs, taking && !tookOne)) {
-        if (script.front().trigger == Scripted::Trigger::OnTake) tookOne = true;
-        for (Keystroke key : script.front().keys) queue.Push(key);
+void HeadlessHost::PumpKeys(std::vector<Keystroke>& arrived) {
+    bool taking = keyWanted;
+    keyWanted = false;
+    while (!script.empty() && Due(script.front(), taking)) {
+        if (script.front().trigger == Scripted::Trigger::OnTake) taking = false;  // one per take
+        arrived.insert(arrived.end(), script.front().keys.begin(), script.front().keys.end());
         script.pop_front();
     }
 }
 
+void HeadlessHost::KeyWanted(std::int64_t nowNs) {
+    knownNs = nowNs;
+    keyWanted = true;
+}
+
 std::int64_t HeadlessHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
+    knownNs = WaitEnd(nowNs, deadlineNs, untilKey);
+    return knownNs;
+}
+
+std::int64_t HeadlessHost::WaitEnd(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
     if (nowNs > timeLimitNs) throw OutOfScript{};
     if (!untilKey) return deadlineNs;
     if (script.empty()) throw OutOfScript{};
@@ -64,7 +75,7 @@ std::int64_t HeadlessHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs
     if (next.trigger == Scripted::Trigger::At) return std::max(nowNs, std::min(deadlineNs, next.atNs));
     // A condition on the screen cannot come true while nothing changes: one idle wait lets the
     // game draw once more, a second one with nothing drawn in between ends the script.
-    if (next.trigger == Scripted::Trigger::When && !Due(next, nowNs, true)) {
+    if (next.trigger == Scripted::Trigger::When && !Due(next, true)) {
         if (presents == presentsAtIdle) throw OutOfScript{};
         presentsAtIdle = presents;
         return deadlineNs;

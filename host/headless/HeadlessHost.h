@@ -23,7 +23,7 @@ public:
     TimeOfDay startTime{12, 0, 0, 0};
     std::int64_t timeLimitNs = 24LL * 3600 * 1'000'000'000;
 
-    // Keystrokes reach the queue at the next pump, lost when it is full, as typed keys are.
+    // Keystrokes reach the console at the next pump, as typed keys do.
     void Type(std::initializer_list<Keystroke> keys);
     void TypeText(const std::string& cp437);
     // Each keystroke arrives when the console next takes a key, one per take.
@@ -44,11 +44,12 @@ public:
     std::string report;  // standard output, UTF-8
     bool gaveBack = false;
     int presents = 0;
-    std::function<void(const Frame&, std::int64_t nowNs)> onPresent;
+    std::function<void(const Frame&)> onPresent;
 
     StartDisplay Adopt() override { return start; }
     void Present(const Frame& frame) override;
-    void PumpKeys(KeyboardQueue& queue, std::int64_t nowNs, bool taking) override;
+    void PumpKeys(std::vector<Keystroke>& arrived) override;
+    void KeyWanted(std::int64_t nowNs) override;
     std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
     TimeOfDay LocalTime(std::int64_t nowNs) override;
     void Sound(const Tone& tone) override { tones.push_back(tone); }
@@ -65,12 +66,16 @@ private:
         std::function<bool(const Frame&)> condition;
         std::vector<Keystroke> keys;
     };
-    bool Due(const Scripted& item, std::int64_t nowNs, bool taking) const;
+    bool Due(const Scripted& item, bool taking) const;
+    // Where a wait ends: at once for a key that is due, at the next timed key, or the deadline.
+    std::int64_t WaitEnd(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey);
 
     std::deque<Scripted> script;
     Frame latest;
     std::size_t inputRead = 0;
     int presentsAtIdle = -1;
+    std::int64_t knownNs = 0;  // the latest virtual time the console told
+    bool keyWanted = false;
 };
 
 // The keystroke a character key gives, for scripts: scan codes do not matter to the console

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/KeyboardQueue.h"
+#include "host/Keystroke.h"
 
 namespace numirax {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/KeyboardQueue.h"
+#include "host/Keystroke.h"
 
 namespace numirax::keys {
 

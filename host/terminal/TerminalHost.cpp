@@ -207,13 +207,10 @@ std::int64_t TerminalHost::NextChoreNs(std::int64_t limitNs) const {
     return next;
 }
 
-void TerminalHost::PumpKeys(KeyboardQueue& queue, std::int64_t, bool) {
+void TerminalHost::PumpKeys(std::vector<Keystroke>& keys) {
     Service(MonotonicNs());
-    // A key that finds the queue full is lost, as on the PC.
-    while (!arrived.empty()) {
-        queue.Push(arrived.front());
-        arrived.pop_front();
-    }
+    keys.insert(keys.end(), arrived.begin(), arrived.end());
+    arrived.clear();
 }
 
 std::int64_t TerminalHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {

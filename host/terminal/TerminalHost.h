@@ -23,7 +23,7 @@ public:
 
     StartDisplay Adopt() override;
     void Present(const Frame& frame) override;
-    void PumpKeys(KeyboardQueue& queue, std::int64_t nowNs, bool taking) override;
+    void PumpKeys(std::vector<Keystroke>& keys) override;
     std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
     TimeOfDay LocalTime(std::int64_t nowNs) override;
     void Bell(std::int64_t atNs) override;

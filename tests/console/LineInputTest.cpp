@@ -257,7 +257,7 @@ void TypeApart(Rig& rig, const Console& console, std::initializer_list<Keystroke
 
 // The cursor as presented frames show it, once per change.
 void RecordShownCursor(Rig& rig, std::vector<ShownCursor>& shown) {
-    rig.host.onPresent = [&shown](const Frame& frame, std::int64_t) {
+    rig.host.onPresent = [&shown](const Frame& frame) {
         ShownCursor now{frame.cursorShape, frame.cursorRow, frame.cursorColumn, frame.cursorColour};
         if (now.shape != CursorShape::Hidden && (shown.empty() || !(shown.back() == now))) shown.push_back(now);
     };

@@ -31,7 +31,7 @@ TEST(ProgramEnd, ReportOnTheScreenThenPromptAndOneNewKey) {
     console.MoveCursor(5, 10);
     console.PrintText("abc", LineEnd::Stay);
     Frame beforeRestore;
-    rig.host.onPresent = [&](const Frame& frame, std::int64_t) {
+    rig.host.onPresent = [&](const Frame& frame) {
         if (frame.mode == ScreenMode::Graphics640) beforeRestore = frame;
     };
     std::int64_t before = console.NowNs();

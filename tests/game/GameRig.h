@@ -94,7 +94,7 @@ struct Watch {
     std::function<void(const Frame&)> onFrame;
 
     void Attach(Rig& rig) {
-        rig.host.onPresent = [this, &rig](const Frame& frame, std::int64_t) { See(rig, frame); };
+        rig.host.onPresent = [this, &rig](const Frame& frame) { See(rig, frame); };
     }
 
 private:

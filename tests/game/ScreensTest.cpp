@@ -7,7 +7,7 @@ namespace {
 TEST(RulesScreen, ShowsTheRulesOverThreeColumnsOfDrawsUntilEsc) {
     GameRig rig;
     std::vector<Frame> rules;
-    rig.host.onPresent = [&](const Frame& frame, std::int64_t) {
+    rig.host.onPresent = [&](const Frame& frame) {
         if (Shows(frame, 22, "Appuyez Echap pour retourner au menu")) rules.push_back(frame);
     };
     PassTitle(rig.host);  // the title draws one colour
@@ -109,7 +109,7 @@ TEST(DifficultyScreen, MarkerOfRow9IsSteadyAndOthersFlicker) {
     Seen row9BeforeMoving, row9AfterMoving, row12AfterMoving;
     bool moved = false;
     std::vector<std::string> descriptions;  // each full description seen, once in a row
-    rig.host.onPresent = [&](const Frame& frame, std::int64_t) {
+    rig.host.onPresent = [&](const Frame& frame) {
         if (!Shows(frame, 3, "M E N U  O P T I O N")) return;
         bool marked12 = frame.At(12, 40).character == '<';
         moved = moved || marked12;
@@ -144,7 +144,7 @@ TEST(FarewellScreen, BlinksTheAddressAndIgnoresKeysOtherThanEnter) {
         int shown = 0, hidden = 0;
         std::vector<int> colours;
         Frame farewell;
-        rig.host.onPresent = [&](const Frame& frame, std::int64_t) {
+        rig.host.onPresent = [&](const Frame& frame) {
             if (!Shows(frame, 10, "M  E  R  C  I")) return;
             farewell = frame;
             if (CellsText(frame, 17, 50, 72) == "contact@numirax.example") {

@@ -20,7 +20,7 @@ TEST(TitleScreen, FirstPassesFlashTheNameInTheStartColours) {
         };
         host.When([=](const Frame&) { return thirdNotes() >= passes - 1; }, {keys::enter});
         int nameColour = -1;
-        host.onPresent = [&](const Frame& frame, std::int64_t) {
+        host.onPresent = [&](const Frame& frame) {
             if (Shows(frame, 11, "N   U   M   I   R   A   X")) nameColour = ColourAt(frame, 11, 29);
         };
         Console& c = rig.Make();
@@ -41,7 +41,7 @@ TEST(TitleScreen, FirstPassesFlashTheNameInTheStartColours) {
 TEST(TitleScreen, DrawsCreditInvitationAndName) {
     GameRig rig;
     Frame title;
-    rig.host.onPresent = [&](const Frame& frame, std::int64_t) {
+    rig.host.onPresent = [&](const Frame& frame) {
         if (Shows(frame, 3, "Présente...")) title = frame;
     };
     PassTitle(rig.host);

@@ -17,7 +17,7 @@ inline void ScriptMenuTrips(HeadlessHost& host, int trips, std::function<void(in
     };
     enum class On { Other, Menu, Options };
     host.onPresent = [&host, trips, onMenu = std::move(onMenu), shows, on = On::Other,
-                      menus = 0](const Frame& frame, std::int64_t) mutable {
+                      menus = 0](const Frame& frame) mutable {
         On now = shows(frame, 3, "M E N U  O P T I O N") ? On::Options
                  : shows(frame, 4, "M E N U")            ? On::Menu
                                                          : On::Other;

@@ -1,0 +1,171 @@
+#include "host/pixels/Renderer.h"
+
+#include <algorithm>
+
+#include "host/DisplayModes.h"
+#include "host/pixels/FontTables.h"
+
+namespace numirax::pixels {
+
+namespace {
+
+bool IsLineDrawing(int character) { return character >= 0xC0 && character <= 0xDF; }
+
+// Row `y` of a glyph as `width` bits, the leftmost pixel highest.
+unsigned GlyphRow(ScreenMode mode, CellSize cell, std::uint8_t character, int y) {
+    if (mode == ScreenMode::Graphics640) return glyphs8x16[character][y];
+    if (mode == ScreenMode::Graphics320) return glyphs8x8[character][y];
+    if (cell.height == 16) return glyphs9x16[character][y];
+    // The 8 x 8 font in 9-pixel text cells: the VGA's rule for the ninth column.
+    const unsigned row = glyphs8x8[character][y];
+    return (row << 1) | (IsLineDrawing(character) ? row & 1 : 0);
+}
+
+bool Phase(std::int64_t nowNs, std::int64_t phaseNs) { return nowNs < 0 || (nowNs / phaseNs) % 2 == 0; }
+
+std::int64_t NextEdge(std::int64_t nowNs, std::int64_t phaseNs) {
+    return nowNs < 0 ? phaseNs : (nowNs / phaseNs + 1) * phaseNs;
+}
+
+}  // namespace
+
+CellSize CellSizeOf(ScreenMode mode, int rows) {
+    const DisplayMode& display = DisplayModeOf(mode);
+    if (mode != ScreenMode::Text) return {display.cellWidth, display.cellHeight};
+    // The VGA's text mode clocks nine pixels per glyph of eight; beyond 25 rows it uses the
+    // 8-pixel-high font.
+    return {display.cellWidth + 1, rows > 25 ? 8 : display.cellHeight};
+}
+
+std::uint32_t Pack(Rgb colour, PixelFormat format) {
+    const std::uint32_t red = EightBit(colour.red & 63), green = EightBit(colour.green & 63),
+                        blue = EightBit(colour.blue & 63);
+    if (format == PixelFormat::Argb) return 0xFF000000u | red << 16 | green << 8 | blue;
+    // Bytes R, G, B, A in memory, whatever the machine's byte order.
+    std::uint32_t value = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(&value);
+    bytes[0] = static_cast<unsigned char>(red);
+    bytes[1] = static_cast<unsigned char>(green);
+    bytes[2] = static_cast<unsigned char>(blue);
+    bytes[3] = 0xFF;
+    return value;
+}
+
+bool Renderer::Reshape(const Frame& frame) {
+    const bool valid = frame.columns >= 1 && frame.columns <= 255 && frame.rows >= 1 && frame.rows <= 255 &&
+                       frame.cells.size() == static_cast<std::size_t>(frame.columns) * frame.rows;
+    if (!valid) {
+        width = height = columns = rows = 0;
+        indexed.clear();
+        pixels.clear();
+        drawn.clear();
+        return false;
+    }
+    if (frame.mode != mode || frame.columns != columns || frame.rows != rows || indexed.empty()) {
+        mode = frame.mode;
+        columns = frame.columns;
+        rows = frame.rows;
+        cell = CellSizeOf(mode, rows);
+        width = columns * cell.width;
+        height = rows * cell.height;
+        indexed.assign(static_cast<std::size_t>(width) * height, 0);
+        pixels.assign(indexed.size(), 0);
+        drawn.clear();
+    }
+    static const Palette black{};
+    const Palette& wanted = frame.palette ? *frame.palette : black;
+    if (wanted != palette || drawn.empty()) {
+        palette = wanted;
+        for (int index = 0; index < 256; ++index) packed[index] = Pack(palette[index], format);
+        drawn.clear();
+    }
+    return true;
+}
+
+Renderer::Look Renderer::LookOf(const Frame& frame, int row, int column, bool cursorOn, bool textOn) const {
+    const Cell& source = frame.cells[static_cast<std::size_t>(row) * columns + column];
+    Look look;
+    look.character = source.character;
+    switch (mode) {
+    case ScreenMode::Text:
+        look.foreground = source.colour & 15;
+        look.background = (source.colour >> 4) & 7;
+        if ((source.colour & 0x80) && !textOn) look.character = 0;  // byte 0 is blank in every font
+        break;
+    case ScreenMode::Graphics640: look.foreground = source.colour & 15; break;
+    case ScreenMode::Graphics320: look.foreground = source.colour; break;
+    }
+    if (cursorOn && frame.cursorShape != CursorShape::Hidden && row + 1 == frame.cursorRow &&
+        column + 1 == frame.cursorColumn) {
+        look.cursor = static_cast<std::uint8_t>(frame.cursorShape);
+        look.cursorColour = mode == ScreenMode::Graphics640 ? frame.cursorColour & 15 : frame.cursorColour;
+    }
+    return look;
+}
+
+void Renderer::Draw(const Look& look, ScreenMode drawMode, int row, int column) {
+    const auto shape = static_cast<CursorShape>(look.cursor);
+    const int lineTop = cell.height == 16 ? 13 : 6, lineBottom = lineTop + 1;
+    for (int y = 0; y < cell.height; ++y) {
+        const unsigned bits = GlyphRow(drawMode, cell, look.character, y);
+        const bool underCursor = (shape == CursorShape::Line && y >= lineTop && y <= lineBottom) ||
+                                 (shape == CursorShape::LowerHalf && y >= cell.height / 2);
+        const std::uint8_t exclusive = shape == CursorShape::Block ||
+                                               (shape == CursorShape::LowerHalfBlock && y >= cell.height / 2)
+                                           ? look.cursorColour
+                                           : 0;
+        const std::size_t start = static_cast<std::size_t>(row * cell.height + y) * width + column * cell.width;
+        std::uint8_t* index = &indexed[start];
+        std::uint32_t* pixel = &pixels[start];
+        for (int x = 0; x < cell.width; ++x) {
+            const bool on = underCursor || ((bits >> (cell.width - 1 - x)) & 1);
+            index[x] = static_cast<std::uint8_t>((on ? look.foreground : look.background) ^ exclusive);
+            pixel[x] = packed[index[x]];
+        }
+    }
+}
+
+const std::vector<Rect>& Renderer::Render(const Frame& frame, std::int64_t nowNs) {
+    damage.clear();
+    cursorBlinks = textBlinks = false;
+    if (!Reshape(frame)) return damage;
+    const bool cursorOn = Phase(nowNs, cursorPhaseNs), textOn = Phase(nowNs, textBlinkPhaseNs);
+    const bool fresh = drawn.empty();
+    if (fresh) drawn.assign(static_cast<std::size_t>(columns) * rows, Look{});
+    for (int row = 0; row < rows; ++row) {
+        int first = -1, last = -1;
+        for (int column = 0; column < columns; ++column) {
+            const Look look = LookOf(frame, row, column, cursorOn, textOn);
+            Look& old = drawn[static_cast<std::size_t>(row) * columns + column];
+            if (fresh || look != old) {
+                Draw(look, mode, row, column);
+                old = look;
+                if (first < 0) first = column;
+                last = column;
+            }
+        }
+        if (first >= 0)
+            damage.push_back({first * cell.width, row * cell.height, (last - first + 1) * cell.width, cell.height});
+    }
+    // Whether anything visible depends on the blink phases.
+    const bool cursorInGrid = frame.cursorShape != CursorShape::Hidden && frame.cursorRow >= 1 &&
+                              frame.cursorRow <= rows && frame.cursorColumn >= 1 && frame.cursorColumn <= columns;
+    cursorBlinks = cursorInGrid;
+    textBlinks = false;
+    if (mode == ScreenMode::Text)
+        for (const Cell& source : frame.cells)
+            if (source.colour & 0x80) {
+                textBlinks = true;
+                break;
+            }
+    return damage;
+}
+
+std::int64_t Renderer::NextChangeNs(std::int64_t nowNs) const {
+    std::int64_t next = never;
+    if (cursorBlinks) next = NextEdge(nowNs, cursorPhaseNs);
+    if (textBlinks) next = std::min(next, NextEdge(nowNs, textBlinkPhaseNs));
+    return next;
+}
+
+}  // namespace numirax::pixels

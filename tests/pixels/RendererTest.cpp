@@ -1,0 +1,260 @@
+#include "host/pixels/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "host/pixels/FontTables.h"
+
+namespace numirax::pixels {
+namespace {
+
+Palette TestPalette() {
+    Palette palette{};
+    for (int index = 0; index < 256; ++index)
+        palette[index] = {static_cast<std::uint8_t>(index % 64), static_cast<std::uint8_t>((index / 4) % 64),
+                          static_cast<std::uint8_t>(63 - index % 64)};
+    return palette;
+}
+
+Frame MakeFrame(ScreenMode mode, int columns, int rows, const Palette& palette) {
+    Frame frame;
+    frame.mode = mode;
+    frame.columns = columns;
+    frame.rows = rows;
+    frame.palette = &palette;
+    frame.cells.resize(static_cast<std::size_t>(columns) * rows);
+    for (std::size_t i = 0; i < frame.cells.size(); ++i)
+        frame.cells[i] = {static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i * 13 % 128)};
+    return frame;
+}
+
+// Whether pixel x of glyph row y is set, read from the tables directly.
+bool GlyphPixel(ScreenMode mode, int rows, std::uint8_t character, int x, int y) {
+    switch (mode) {
+    case ScreenMode::Graphics640: return (glyphs8x16[character][y] >> (7 - x)) & 1;
+    case ScreenMode::Graphics320: return (glyphs8x8[character][y] >> (7 - x)) & 1;
+    case ScreenMode::Text: break;
+    }
+    if (rows <= 25) return (glyphs9x16[character][y] >> (8 - x)) & 1;
+    const bool lineDrawing = character >= 0xC0 && character <= 0xDF;
+    if (x == 8) return lineDrawing && (glyphs8x8[character][y] & 1);
+    return (glyphs8x8[character][y] >> (7 - x)) & 1;
+}
+
+struct ModeCase {
+    ScreenMode mode;
+    int columns, rows, width, height;
+};
+
+class EveryMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(EveryMode, EachCellIsItsGlyphInItsColours) {
+    const ModeCase c = GetParam();
+    const Palette palette = TestPalette();
+    const Frame frame = MakeFrame(c.mode, c.columns, c.rows, palette);
+    Renderer renderer;
+    renderer.Render(frame, 0);
+    ASSERT_EQ(renderer.Width(), c.width);
+    ASSERT_EQ(renderer.Height(), c.height);
+    const int cellWidth = c.width / c.columns, cellHeight = c.height / c.rows;
+    int mismatches = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const Cell& cell = frame.At(y / cellHeight + 1, x / cellWidth + 1);
+            int foreground = cell.colour, background = 0;
+            if (c.mode == ScreenMode::Text) foreground = cell.colour & 15, background = (cell.colour >> 4) & 7;
+            if (c.mode == ScreenMode::Graphics640) foreground &= 15;
+            const int expected =
+                GlyphPixel(c.mode, c.rows, cell.character, x % cellWidth, y % cellHeight) ? foreground : background;
+            const std::size_t at = static_cast<std::size_t>(y) * c.width + x;
+            if (renderer.Indexed()[at] != expected || renderer.Pixels()[at] != Pack(palette[expected], PixelFormat::Argb))
+                ++mismatches;
+        }
+    EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EveryMode,
+                         ::testing::Values(ModeCase{ScreenMode::Text, 80, 25, 720, 400},
+                                           ModeCase{ScreenMode::Text, 40, 25, 360, 400},
+                                           ModeCase{ScreenMode::Text, 80, 50, 720, 400},
+                                           ModeCase{ScreenMode::Graphics640, 80, 30, 640, 480},
+                                           ModeCase{ScreenMode::Graphics320, 40, 25, 320, 200}));
+
+TEST(Colours, SixBitIntensitiesScaleRoundedAndPackInBothOrders) {
+    EXPECT_EQ(EightBit(0), 0);
+    EXPECT_EQ(EightBit(21), 85);
+    EXPECT_EQ(EightBit(42), 170);
+    EXPECT_EQ(EightBit(63), 255);
+    EXPECT_EQ(EightBit(1), 4);    // 4.05
+    EXPECT_EQ(EightBit(32), 130);  // 129.52
+    EXPECT_EQ(Pack({42, 21, 0}, PixelFormat::Argb), 0xFFAA5500u);
+    const std::uint32_t rgba = Pack({42, 21, 0}, PixelFormat::Rgba);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&rgba);
+    EXPECT_EQ(bytes[0], 0xAA);
+    EXPECT_EQ(bytes[1], 0x55);
+    EXPECT_EQ(bytes[2], 0x00);
+    EXPECT_EQ(bytes[3], 0xFF);
+}
+
+// The text mode's line-drawing characters join across the ninth column; letters do not.
+TEST(NinthColumn, RepeatsTheEighthOnlyForLineDrawing) {
+    const Palette palette = TestPalette();
+    for (int rows : {25, 50}) {
+        Frame frame = MakeFrame(ScreenMode::Text, 80, rows, palette);
+        frame.cells[0] = {0xC4, 0x0F};  // horizontal line
+        frame.cells[1] = {0xDB, 0x0F};  // full block
+        frame.cells[2] = {0xDB - 0x20, 0x0F};  // 0xBB, a double corner outside the range
+        Renderer renderer;
+        renderer.Render(frame, 0);
+        const int height = rows > 25 ? 8 : 16;
+        int lineRows = 0;
+        for (int y = 0; y < height; ++y) {
+            auto at = [&](int x) { return renderer.Indexed()[static_cast<std::size_t>(y) * renderer.Width() + x]; };
+            EXPECT_EQ(at(8), at(7)) << "0xC4 rows " << rows << " y " << y;
+            EXPECT_EQ(at(17), 15) << "0xDB rows " << rows << " y " << y;
+            EXPECT_EQ(at(26), 0) << "0xBB rows " << rows << " y " << y;
+            lineRows += at(8) == 15;
+        }
+        EXPECT_GT(lineRows, 0);
+    }
+}
+
+Frame GreyOnBlack(ScreenMode mode, int columns, int rows, const Palette& palette, std::uint8_t colour) {
+    Frame frame = MakeFrame(mode, columns, rows, palette);
+    for (Cell& cell : frame.cells) cell = {' ', colour};
+    return frame;
+}
+
+TEST(Damage, OnlyChangedCellsAreDrawnAgain) {
+    const Palette palette = TestPalette();
+    Frame frame = GreyOnBlack(ScreenMode::Graphics640, 80, 30, palette, 7);
+    Renderer renderer;
+    EXPECT_EQ(renderer.Render(frame, 0).size(), 30u);  // the first frame is drawn whole
+    EXPECT_TRUE(renderer.Render(frame, 0).empty());
+    frame.cells[2 * 80 + 4] = {'A', 14};
+    frame.cells[2 * 80 + 9] = {'B', 14};
+    frame.cells[29 * 80 + 79] = {'C', 14};
+    EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{32, 32, 48, 16}, {632, 464, 8, 16}}));
+    // The same glyph in another colour, and a new palette, are changes too.
+    frame.cells[2 * 80 + 4].colour = 13;
+    EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{32, 32, 8, 16}}));
+    Palette other = palette;
+    other[3].red ^= 1;
+    frame.palette = &other;
+    EXPECT_EQ(renderer.Render(frame, 0).size(), 30u);
+    // A new mode redraws everything at its own size.
+    const Frame small = GreyOnBlack(ScreenMode::Graphics320, 40, 25, palette, 7);
+    EXPECT_EQ(renderer.Render(small, 0).size(), 25u);
+    EXPECT_EQ(renderer.Width(), 320);
+}
+
+struct CursorCase {
+    ScreenMode mode;
+    CursorShape shape;
+    int firstRow, lastRow;  // pixel rows of the cell the cursor covers
+};
+
+class Cursors : public ::testing::TestWithParam<CursorCase> {};
+
+// A blank cell in colour 2 with the cursor in colour 9: block cursors combine 9 with the cell by
+// exclusive-or, text cursors paint the cell's own foreground.
+TEST_P(Cursors, CoverTheirRowsAndBlink) {
+    const CursorCase c = GetParam();
+    const Palette palette = TestPalette();
+    const std::uint8_t colour = c.mode == ScreenMode::Text ? 0x12 : 2;  // text: 2 on 1
+    Frame frame = GreyOnBlack(c.mode, c.mode == ScreenMode::Graphics320 ? 40 : 80, 25, palette, colour);
+    frame.cursorShape = c.shape;
+    frame.cursorRow = 3;
+    frame.cursorColumn = 5;
+    frame.cursorColour = 9;
+    Renderer renderer;
+    renderer.Render(frame, 0);
+    const CellSize cell = CellSizeOf(c.mode, 25);
+    const int background = c.mode == ScreenMode::Text ? 1 : 0;
+    const bool block = c.shape == CursorShape::Block || c.shape == CursorShape::LowerHalfBlock;
+    for (int y = 0; y < cell.height; ++y) {
+        const int covered = y >= c.firstRow && y <= c.lastRow;
+        const int expected = !covered ? background : block ? background ^ 9 : 2;
+        for (int x = 0; x < cell.width; ++x)
+            ASSERT_EQ(renderer.Indexed()[static_cast<std::size_t>(2 * cell.height + y) * renderer.Width() + 4 * cell.width + x],
+                      expected)
+                << "y " << y << " x " << x;
+    }
+    // Off for the second half of the cursor's period: only its cell changes, back to blank.
+    EXPECT_EQ(renderer.NextChangeNs(1), cursorPhaseNs);
+    EXPECT_EQ(renderer.Render(frame, cursorPhaseNs),
+              (std::vector<Rect>{{4 * cell.width, 2 * cell.height, cell.width, cell.height}}));
+    EXPECT_EQ(renderer.Indexed()[static_cast<std::size_t>(2 * cell.height + c.lastRow) * renderer.Width() + 4 * cell.width],
+              background);
+    EXPECT_EQ(renderer.Render(frame, 2 * cursorPhaseNs).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Cursors,
+                         ::testing::Values(CursorCase{ScreenMode::Text, CursorShape::Line, 13, 14},
+                                           CursorCase{ScreenMode::Text, CursorShape::LowerHalf, 8, 15},
+                                           CursorCase{ScreenMode::Graphics640, CursorShape::Block, 0, 15},
+                                           CursorCase{ScreenMode::Graphics640, CursorShape::LowerHalfBlock, 8, 15},
+                                           CursorCase{ScreenMode::Graphics320, CursorShape::Block, 0, 7},
+                                           CursorCase{ScreenMode::Graphics320, CursorShape::LowerHalfBlock, 4, 7}));
+
+TEST(Cursors, ExclusiveOrKeepsTheGlyphReadable) {
+    const Palette palette = TestPalette();
+    Frame frame = GreyOnBlack(ScreenMode::Graphics640, 80, 30, palette, 15);
+    frame.cells[0] = {'A', 15};
+    Renderer plain, withCursor;
+    plain.Render(frame, 0);
+    frame.cursorShape = CursorShape::Block;
+    frame.cursorColour = 15;
+    withCursor.Render(frame, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * 640 + x;
+            EXPECT_EQ(withCursor.Indexed()[at], plain.Indexed()[at] ^ 15);
+        }
+}
+
+TEST(Blinking, TextAttributeBit7HidesTheGlyphInTheSecondPhase) {
+    const Palette palette = TestPalette();
+    Frame frame = GreyOnBlack(ScreenMode::Text, 80, 25, palette, 0x07);
+    Renderer renderer;
+    renderer.Render(frame, 0);
+    EXPECT_EQ(renderer.NextChangeNs(0), never);  // nothing blinks: the host may sleep
+    frame.cells[0] = {0xDB, 0x80 | 0x1E};       // blinking yellow block on blue
+    renderer.Render(frame, 0);
+    EXPECT_EQ(renderer.Indexed()[0], 14);
+    EXPECT_EQ(renderer.NextChangeNs(5), textBlinkPhaseNs);
+    EXPECT_EQ(renderer.Render(frame, textBlinkPhaseNs).size(), 1u);
+    EXPECT_EQ(renderer.Indexed()[0], 1);  // only the background shows
+    EXPECT_TRUE(renderer.Render(frame, textBlinkPhaseNs + 1).empty());
+}
+
+TEST(Frames, MalformedOnesGiveAnEmptyPicture) {
+    const Palette palette = TestPalette();
+    Frame frame = MakeFrame(ScreenMode::Text, 80, 25, palette);
+    frame.cells.pop_back();
+    Frame wide = MakeFrame(ScreenMode::Graphics640, 80, 30, palette);
+    wide.columns = 256;
+    wide.cells.resize(256 * 30);
+    Frame none = MakeFrame(ScreenMode::Graphics320, 40, 25, palette);
+    none.rows = 0;
+    none.cells.clear();
+    for (const Frame* bad : {&frame, &wide, &none}) {
+        Renderer renderer;
+        renderer.Render(MakeFrame(ScreenMode::Text, 80, 25, palette), 0);
+        EXPECT_TRUE(renderer.Render(*bad, 0).empty());
+        EXPECT_EQ(renderer.Width() * renderer.Height(), 0);
+        EXPECT_EQ(renderer.NextChangeNs(0), never);
+    }
+    // Cursor outside the grid, no palette: drawn without fault.
+    Frame odd = MakeFrame(ScreenMode::Graphics640, 80, 30, palette);
+    odd.palette = nullptr;
+    odd.cursorShape = CursorShape::Block;
+    odd.cursorRow = 31;
+    odd.cursorColumn = 81;
+    Renderer renderer;
+    renderer.Render(odd, 0);
+    EXPECT_EQ(renderer.Pixels()[0], 0xFF000000u);
+    EXPECT_EQ(renderer.NextChangeNs(0), never);
+}
+
+}  // namespace
+}  // namespace numirax::pixels
