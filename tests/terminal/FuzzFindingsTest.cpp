@@ -44,10 +44,11 @@ TEST(KeyDecoderFindings, OverlongSequenceDecodesTheSameInPieces) {
     const std::vector<std::string> sequences = {
         "\x1b[" + std::string(70, '1') + "A",
         "\x1bO11" + std::string(90, '?') + std::string(1, '\0'),  // as found
-        "\x1b[" + std::string(62, ';') + "B",                      // 64 bytes without its final
+        "\x1b[" + std::string(62, ';') + "B",                      // 64 bytes before its final
     };
     for (const std::string& bytes : sequences) {
         for (std::size_t cut : {std::size_t{10}, std::size_t{63}, std::size_t{64}, std::size_t{66}}) {
+            if (cut >= bytes.size()) continue;
             KeyDecoder decoder;
             std::vector<Keystroke> keys;
             decoder.Feed(bytes.substr(0, cut), 0, keys);
