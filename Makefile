@@ -1,32 +1,43 @@
-# Builds into build/ (and build-sanitize/ for the sanitizer run) through CMake.
+# Builds into build/ (and build-sanitize/ for the sanitizer run) through CMake and Ninja.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake g++ make libgtest-dev python3 python3-pyte
-PACKAGES += libfreetype-dev fonts-pc libpng-dev
 
-.PHONY: all build play test test-sanitize bench deps clean
+# Debian packages by purpose, listed once; each part adds its own: PLAY_PACKAGES += libfoo-dev
+PLAY_PACKAGES := cmake g++ ninja-build
+TEST_PACKAGES := libgtest-dev python3 python3-pyte
+# The font tables are checked against the fonts they come from; golden pictures are PNG.
+TEST_PACKAGES += libfreetype-dev fonts-pc libpng-dev
+
+# Progress on one line in a terminal; elsewhere (logs) only what the compiler says.
+NINJA = if [ -t 1 ]; then cmake --build $(1) -j$(JOBS) $(2); else cmake --build $(1) -j$(JOBS) $(2) -- --quiet; fi
+
+.PHONY: all build play play-deps test-deps test test-sanitize bench clean
 
 all: build
 
-deps:
-	@bash tools/ensure-packages.sh $(PACKAGES)
+play-deps:
+	@bash tools/ensure-packages.sh play $(PLAY_PACKAGES)
 
-$(BUILD)/Makefile: CMakeLists.txt
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+test-deps:
+	@bash tools/ensure-packages.sh tests $(PLAY_PACKAGES) $(TEST_PACKAGES)
 
-build: deps $(BUILD)/Makefile
-	@cmake --build $(BUILD) -j$(JOBS)
-
-play: build
+# Playing builds the program alone; a directory configured for the tests keeps them.
+play: play-deps
+	@[ -f $(BUILD)/build.ninja ] || bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=OFF
+	@$(call NINJA,$(BUILD),--target numirax)
 	@$(BUILD)/numirax
+
+build: test-deps
+	@bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=ON
+	@$(call NINJA,$(BUILD))
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DNUMIRAX_SANITIZE=ON >/dev/null
-	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+test-sanitize: test-deps
+	@bash tools/configure.sh $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DNUMIRAX_SANITIZE=ON -DNUMIRAX_TESTS=ON
+	@$(call NINJA,$(SANITIZE_BUILD))
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 bench: build

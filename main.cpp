@@ -1,19 +1,18 @@
+#include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <span>
 
 #include "console/Console.h"
 #include "game/Game.h"
-
-#ifdef NUMIRAX_HAVE_TERMINAL
+#include "host/Options.h"
 #include "host/terminal/TerminalHost.h"
-using SurfaceHost = numirax::TerminalHost;
-#else
-#include "host/headless/HeadlessHost.h"
-using SurfaceHost = numirax::HeadlessHost;
-#endif
 
-int main() {
-    using namespace numirax;
-    SurfaceHost host;
+namespace {
+
+using namespace numirax;
+
+int RunGame(Host& host) {
     {
         Console console(host);
         try {
@@ -28,4 +27,34 @@ int main() {
     }
     host.GiveBack();
     return 0;
+}
+
+void Print(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The options are read before any host is made, so a refusal leaves the terminal as it is.
+    const ParsedOptions parsed =
+        ParseOptions(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0), std::getenv("NUMIRAX_MUTE"));
+    switch (parsed.action) {
+    case OptionsAction::Help:
+        Print(stdout, HelpText());
+        return 0;
+    case OptionsAction::Version:
+        Print(stdout, VersionText());
+        return 0;
+    case OptionsAction::Refuse:
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        Print(stderr, UsageLine());
+        return 2;
+    case OptionsAction::Run:
+        break;
+    }
+    if (parsed.options.surface == Surface::Window) {
+        std::fputs("numirax: this build has no window; play in the terminal instead.\n", stderr);
+        return 1;
+    }
+    TerminalHost host;
+    return RunGame(host);
 }
