@@ -121,7 +121,7 @@ std::size_t NextWordStart(const Text& line, std::size_t position) {
 }  // namespace
 
 Text Console::LineEditor::Edit() {
-    Settle();  // the prompt may have ended in the last column
+    LeavePendingColumn();  // the prompt may have ended in the last column
     for (;;) {
         Keystroke key = NextKeystroke();
         KeyRow row = RowFor(key, console.start.inputIsConsole);
@@ -165,9 +165,9 @@ Text Console::LineEditor::Edit() {
 
 // The keystroke that ended a run comes first. The cursor shows only while nothing is waiting.
 Keystroke Console::LineEditor::NextKeystroke() {
-    if (held) {
-        Keystroke key = *held;
-        held.reset();
+    if (keyAfterRun) {
+        Keystroke key = *keyAfterRun;
+        keyAfterRun.reset();
         return key;
     }
     if (std::optional<Keystroke> key = console.TakeKeystroke(false)) return *key;
@@ -179,9 +179,9 @@ Keystroke Console::LineEditor::NextKeystroke() {
     return *key;
 }
 
-void Console::LineEditor::ShowCursor(bool shown) {
+void Console::LineEditor::ShowCursor(bool visible) {
     Frame& frame = console.frame;
-    if (!shown)
+    if (!visible)
         frame.cursorShape = CursorShape::Hidden;
     else if (console.IsGraphics())
         frame.cursorShape = insert ? CursorShape::LowerHalfBlock : CursorShape::Block;
@@ -199,7 +199,7 @@ void Console::LineEditor::TypeRun(Keystroke first) {
         std::optional<Keystroke> next = console.TakeKeystroke(false);
         if (!next) break;
         if (RowFor(*next, console.start.inputIsConsole).action != Action::Type) {
-            held = next;
+            keyAfterRun = next;
             break;
         }
         run += static_cast<char>(next->character);
@@ -238,8 +238,8 @@ void Console::LineEditor::Erase(std::size_t from, std::size_t count, std::size_t
 
 void Console::LineEditor::MoveTo(std::size_t target) {
     position = target;
-    Reach(position);
-    Settle();
+    StepCursorTo(position);
+    LeavePendingColumn();
 }
 
 // The rest of the line is drawn, then the cursor goes back where Enter found it.
@@ -260,22 +260,22 @@ void Console::LineEditor::Break() {
 // Draws the line from `from` to its end, blanks over what a shorter line no longer covers,
 // and brings the cursor back to the edit position.
 void Console::LineEditor::Redraw(std::size_t from, std::size_t oldLength) {
-    Reach(from);
+    StepCursorTo(from);
     for (std::size_t i = from; i < line.size(); ++i) console.WriteGlyph(static_cast<std::uint8_t>(line[i]));
     for (std::size_t i = line.size(); i < oldLength; ++i) console.WriteGlyph(' ');
-    shown = std::max(line.size(), oldLength);
-    Reach(position);
-    Settle();
+    cursorAt = std::max(line.size(), oldLength);
+    StepCursorTo(position);
+    LeavePendingColumn();
 }
 
 void Console::LineEditor::DrawTail() {
     for (std::size_t i = position; i < line.size(); ++i) console.WriteGlyph(static_cast<std::uint8_t>(line[i]));
-    shown = line.size();
+    cursorAt = line.size();
 }
 
-void Console::LineEditor::Reach(std::size_t target) {
-    for (; shown > target; --shown) StepLeft();
-    for (; shown < target; ++shown) StepRight();
+void Console::LineEditor::StepCursorTo(std::size_t target) {
+    for (; cursorAt > target; --cursorAt) StepLeft();
+    for (; cursorAt < target; ++cursorAt) StepRight();
 }
 
 // From column 1 to the last column of the row above; from a pending cursor to column W.
@@ -299,7 +299,7 @@ void Console::LineEditor::StepRight() {
 
 // The cursor never rests in the pending column: drawing the character at the edit position
 // again (a blank at the end) carries it to column 1 of the next row, scrolling if needed.
-void Console::LineEditor::Settle() {
+void Console::LineEditor::LeavePendingColumn() {
     if (console.cursorColumn <= console.frame.columns) return;
     console.WriteGlyph(position < line.size() ? static_cast<std::uint8_t>(line[position]) : ' ');
     console.cursorColumn = 1;

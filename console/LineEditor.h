@@ -12,7 +12,7 @@ public:
     static constexpr std::size_t maxLength = 255;
     static constexpr std::size_t maxRun = 16;  // waiting characters applied with one redraw
 
-    LineEditor(Console& console, FailSite site) : console(console), site(site) {}
+    LineEditor(Console& owner, FailSite failSite) : console(owner), site(failSite) {}
 
     // Edits from an empty line in overwrite mode, starting at the cursor, until Enter. The
     // cursor is left on the cell where Enter was pressed.
@@ -20,7 +20,7 @@ public:
 
 private:
     Keystroke NextKeystroke();
-    void ShowCursor(bool shown);
+    void ShowCursor(bool visible);
 
     void TypeRun(Keystroke first);
     void Type(const Text& characters);
@@ -31,18 +31,19 @@ private:
 
     void Redraw(std::size_t from, std::size_t oldLength);
     void DrawTail();
-    void Reach(std::size_t target);
+    // Moves the screen cursor cell by cell to the cell of line position `target`.
+    void StepCursorTo(std::size_t target);
     void StepLeft();
     void StepRight();
-    void Settle();
+    void LeavePendingColumn();
 
     Console& console;
     FailSite site;  // where the end of redirected input is reported
     Text line;
     std::size_t position = 0;  // the edit position, 0 to the line's length
-    std::size_t shown = 0;     // the position whose cell the screen cursor stands on
+    std::size_t cursorAt = 0;  // the position in the line whose cell the screen cursor stands on
     bool insert = false;
-    std::optional<Keystroke> held;  // the keystroke that ended a run, still to act
+    std::optional<Keystroke> keyAfterRun;  // the keystroke that ended a run, still to act
 };
 
 }  // namespace numirax

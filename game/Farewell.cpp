@@ -17,7 +17,7 @@ NextScreen Game::SayThanks() {
     console.PrintText("Tapez Entrée pour retourner sous WINDOWS"_cp437, LineEnd::NewLine);
     // The address is shown only during the short count, so it blinks.
     do {
-        blinkColour = static_cast<float>(Floor(static_cast<double>(console.RandomUnit()) * 15) + 1);
+        blinkColour = RandomWhole(15);
         console.SetForeground(console.RoundToInt16(blinkColour));
         console.MoveCursor(17, 50);
         console.PrintText(ContactAddress(), LineEnd::NewLine);

@@ -15,18 +15,25 @@ const Text& ContactAddress();
 
 class Game {
 public:
-    explicit Game(Console& console) : console(console) {}
+    explicit Game(Console& services) : console(services) {}
     // The program start: title, menus, screens, and the end (which throws ProgramEnd).
     [[noreturn]] void Run();
 
     void Delay(float count);
+    // A whole number from 1 to `highest`: floor(RandomUnit() x highest) + 1.
+    float RandomWhole(int highest);
 
 private:
     // One screen each; every one returns what comes after it.
     void ShowTitle();
     NextScreen MainMenu();
     NextScreen PlayGame();
-    bool AskContinue(Text& answer);  // false: the player leaves the game
+    float DrawSecret(const Text& playerName);
+    enum class Outcome : std::uint8_t { Won, Lost, Left };
+    Outcome PlayTurns(float secret);
+    void ShowOutcome(Outcome outcome, float secret);
+    // Polls until O or N, printing `question` at (row, column) on every pass; true for O.
+    bool AskYesOrNo(int row, int column, const Text& question);
     NextScreen ShowRules();
     NextScreen ChooseDifficulty();
     NextScreen SayThanks();

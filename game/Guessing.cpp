@@ -48,11 +48,6 @@ const Hint* HintLadder(float guess, float secret) {
     return nullptr;
 }
 
-bool IsYesOrNo(const Text& answer) {
-    Text upper = ToUpper(answer);
-    return TextEquals(upper, "O") || TextEquals(upper, "N");
-}
-
 constexpr float computingPause = 900000;
 constexpr float hintPause = 900000;
 constexpr float lossPause = 2800000;
@@ -61,119 +56,115 @@ constexpr float winPause = 2200000;
 }  // namespace
 
 NextScreen Game::PlayGame() {
-    Text playerName;
-    float secret = 0;
-    std::int16_t triesLeft = 0;
-    float guess = 0;
-    Text answer;
-    KeyString turnKey;
-
     console.SetScreenMode(ScreenMode::Graphics640);
     console.ClearScreen();
-    playerName = console.InputText("quel est ton nom  ", false);
-
+    const Text playerName = console.InputText("quel est ton nom  ", false);
     for (;;) {
-        // Drawing the secret: every draw restarts the generator from the clock, and the
-        // last one stands.
-        console.ClearScreen();
-        console.MoveCursor(12, 28);
-        console.PrintText(" Computing process...", LineEnd::NewLine);
-        Delay(computingPause);
-        for (float draw = 0; draw <= 200; ++draw) {
-            console.Reseed(console.ClockSeconds());
-            secret = static_cast<float>(Floor(static_cast<double>(console.RandomUnit()) * 1000) + 1);
-            console.BusyCount(0, 8000);
-            console.MoveCursor(15, 35);
-            console.PrintSingle(secret, LineEnd::NewLine);
-        }
-        console.MoveCursor(15, 20);
-        console.PrintText(Blanks(47), LineEnd::NewLine);
-        console.MoveCursor(12, 20);
-        console.PrintText("      j'ai fais mon choix             ", LineEnd::NewLine);
-        Delay(computingPause);
-        console.MoveCursor(12, 20);
-        console.PrintText(Blanks(39), LineEnd::Stay);
-        console.MoveCursor(12, 20);
-        console.PrintText("          A toi de jouer, ", LineEnd::Stay);
-        console.PrintText(playerName, LineEnd::NewLine);
-        triesLeft = console.RoundToInt16(triesSetting);
-
-        bool won = false;
-        for (;;) {
-            // Only one keystroke is taken here; keys typed beyond it start the guess line.
-            turnKey = console.PollKey();
-            if (TextEquals(turnKey, keyText::escape) && !AskContinue(answer)) return NextScreen::MainMenu;
-            console.SetForeground(14);
-            console.MoveCursor(15, 50);
-            console.PrintText(Blanks(24), LineEnd::NewLine);
-            console.SetForeground(9);
-            console.MoveCursor(3, 20);
-            console.PrintText("    Essais restants", LineEnd::Stay);
-            console.PrintInteger(triesLeft, LineEnd::NewLine);
-            console.MoveCursor(14, 20);
-            console.PrintText(Blanks(36), LineEnd::NewLine);
-            console.SetForeground(7);
-            console.MoveCursor(14, 20);
-            guess = console.InputSingle("", true);
-
-            if (const Hint* hint = HintLadder(guess, secret)) {
-                console.SetForeground(hint->colour);
-                console.MoveCursor(17, 30);
-                console.PrintText(hint->message, LineEnd::NewLine);
-                Delay(hintPause);
-                console.MoveCursor(17, 30);
-                console.PrintText(Blanks(hint->blanks), LineEnd::NewLine);
-            } else if (guess == secret) {
-                console.ClearScreen();
-                won = true;  // a right guess does not count as a try
-                break;
-            }
-            triesLeft = static_cast<std::int16_t>(triesLeft - 1);
-            if (triesLeft == 0 || guess == secret) break;
-        }
-
-        if (won) {
-            console.ClearScreen();
-            console.SetScreenMode(ScreenMode::Graphics320);
-            console.SetForeground(2);
-            console.MoveCursor(12, 20);
-            console.PrintText("           Bravo tu as gagné"_cp437, LineEnd::NewLine);
-            Delay(winPause);
-            console.SetScreenMode(ScreenMode::Graphics640);
-        } else {
-            console.SetScreenMode(ScreenMode::Graphics320);
-            console.SetForeground(4);
-            console.MoveCursor(12, 20);
-            console.PrintText("    tu as perdu la réponse était:"_cp437, LineEnd::Stay);
-            console.PrintSingle(secret, LineEnd::NewLine);
-            Delay(lossPause);
-            console.SetScreenMode(ScreenMode::Graphics640);
-        }
-
-        do {
-            answer = console.PollKey();
-            console.MoveCursor(15, 20);
-            console.PrintText("Voulez vous rejouer(o/n)", LineEnd::NewLine);
-        } while (!IsYesOrNo(answer));
-        if (TextEquals(ToUpper(answer), "N")) return NextScreen::MainMenu;
+        const float secret = DrawSecret(playerName);
+        const Outcome outcome = PlayTurns(secret);
+        if (outcome == Outcome::Left) return NextScreen::MainMenu;
+        ShowOutcome(outcome, secret);
+        if (!AskYesOrNo(15, 20, "Voulez vous rejouer(o/n)")) return NextScreen::MainMenu;
         // O: a new draw for the same player, with the tries as they are set now.
     }
 }
 
-// The pause prompt, printed in whatever colour is in force.
-bool Game::AskContinue(Text& answer) {
-    do {
-        answer = console.PollKey();
-        console.MoveCursor(1, 20);
-        console.PrintText("Voulez vous continuer(o/n)", LineEnd::NewLine);
-    } while (!IsYesOrNo(answer));
-    if (TextEquals(ToUpper(answer), "N")) {
-        console.ClearScreen();
-        return false;
+// Every draw restarts the generator from the clock, and the last one stands. Ends with the
+// greeting.
+float Game::DrawSecret(const Text& playerName) {
+    float secret = 0;
+    console.ClearScreen();
+    console.MoveCursor(12, 28);
+    console.PrintText(" Computing process...", LineEnd::NewLine);
+    Delay(computingPause);
+    for (float draw = 0; draw <= 200; ++draw) {
+        console.Reseed(console.ClockSeconds());
+        secret = RandomWhole(1000);
+        console.BusyCount(0, 8000);
+        console.MoveCursor(15, 35);
+        console.PrintSingle(secret, LineEnd::NewLine);
     }
-    console.MoveCursor(1, 19);
-    console.PrintText(Blanks(29), LineEnd::NewLine);
-    return true;
+    console.MoveCursor(15, 20);
+    console.PrintText(Blanks(47), LineEnd::NewLine);
+    console.MoveCursor(12, 20);
+    console.PrintText("      j'ai fais mon choix             ", LineEnd::NewLine);
+    Delay(computingPause);
+    console.MoveCursor(12, 20);
+    console.PrintText(Blanks(39), LineEnd::Stay);
+    console.MoveCursor(12, 20);
+    console.PrintText("          A toi de jouer, ", LineEnd::Stay);
+    console.PrintText(playerName, LineEnd::NewLine);
+    return secret;
+}
+
+Game::Outcome Game::PlayTurns(float secret) {
+    for (std::int16_t triesLeft = console.RoundToInt16(triesSetting); triesLeft != 0; --triesLeft) {
+        // Only one keystroke is taken here; keys typed beyond it start the guess line.
+        const KeyString turnKey = console.PollKey();
+        if (TextEquals(turnKey, keyText::escape)) {
+            // The pause prompt, printed in whatever colour is in force.
+            if (!AskYesOrNo(1, 20, "Voulez vous continuer(o/n)")) {
+                console.ClearScreen();
+                return Outcome::Left;
+            }
+            console.MoveCursor(1, 19);
+            console.PrintText(Blanks(29), LineEnd::NewLine);
+        }
+        console.SetForeground(14);
+        console.MoveCursor(15, 50);
+        console.PrintText(Blanks(24), LineEnd::NewLine);
+        console.SetForeground(9);
+        console.MoveCursor(3, 20);
+        console.PrintText("    Essais restants", LineEnd::Stay);
+        console.PrintInteger(triesLeft, LineEnd::NewLine);
+        console.MoveCursor(14, 20);
+        console.PrintText(Blanks(36), LineEnd::NewLine);
+        console.SetForeground(7);
+        console.MoveCursor(14, 20);
+        const float guess = console.InputSingle("", true);
+
+        if (const Hint* hint = HintLadder(guess, secret)) {
+            console.SetForeground(hint->colour);
+            console.MoveCursor(17, 30);
+            console.PrintText(hint->message, LineEnd::NewLine);
+            Delay(hintPause);
+            console.MoveCursor(17, 30);
+            console.PrintText(Blanks(hint->blanks), LineEnd::NewLine);
+        } else if (guess == secret) {
+            console.ClearScreen();
+            return Outcome::Won;  // a right guess does not count as a try
+        }
+    }
+    return Outcome::Lost;
+}
+
+void Game::ShowOutcome(Outcome outcome, float secret) {
+    if (outcome == Outcome::Won) {
+        console.ClearScreen();
+        console.SetScreenMode(ScreenMode::Graphics320);
+        console.SetForeground(2);
+        console.MoveCursor(12, 20);
+        console.PrintText("           Bravo tu as gagné"_cp437, LineEnd::NewLine);
+        Delay(winPause);
+    } else {
+        console.SetScreenMode(ScreenMode::Graphics320);
+        console.SetForeground(4);
+        console.MoveCursor(12, 20);
+        console.PrintText("    tu as perdu la réponse était:"_cp437, LineEnd::Stay);
+        console.PrintSingle(secret, LineEnd::NewLine);
+        Delay(lossPause);
+    }
+    console.SetScreenMode(ScreenMode::Graphics640);
+}
+
+bool Game::AskYesOrNo(int row, int column, const Text& question) {
+    Text answer;
+    do {
+        answer = ToUpper(console.PollKey());
+        console.MoveCursor(row, column);
+        console.PrintText(question, LineEnd::NewLine);
+    } while (!TextEquals(answer, "O") && !TextEquals(answer, "N"));
+    return TextEquals(answer, "O");
 }
 
 }  // namespace numirax

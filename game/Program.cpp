@@ -25,4 +25,8 @@ void Game::Run() {
 
 void Game::Delay(float count) { console.BusyCount(1, count); }
 
+float Game::RandomWhole(int highest) {
+    return static_cast<float>(Floor(static_cast<double>(console.RandomUnit()) * highest) + 1);
+}
+
 }  // namespace numirax

@@ -37,12 +37,9 @@ NextScreen Game::ShowRules() {
         console.SetForeground(3);
         console.MoveCursor(1, 5);
         for (const Text& line : rulesLines) console.PrintText(line, LineEnd::NewLine);
-        auto draw = [this] {
-            return console.RoundToInt16(Floor(static_cast<double>(console.RandomUnit()) * 1000) + 1);
-        };
-        std::int16_t first = draw();
-        std::int16_t second = draw();
-        std::int16_t third = draw();
+        std::int16_t first = console.RoundToInt16(RandomWhole(1000));
+        std::int16_t second = console.RoundToInt16(RandomWhole(1000));
+        std::int16_t third = console.RoundToInt16(RandomWhole(1000));
         console.SetForeground(numberColumns[0].colour);  // the caption shares the first column's colour
         console.MoveCursor(12, 28);
         console.PrintText(" Computing process...", LineEnd::NewLine);

@@ -15,7 +15,7 @@ void Game::ShowTitle() {
     console.MoveCursor(23, 5);
     console.PrintText(Blanks(25) + "Appuyez sur une touche pour commencer ", LineEnd::NewLine);
     for (;;) {
-        titleColour = static_cast<float>(Floor(static_cast<double>(console.RandomUnit()) * 15) + 1);
+        titleColour = RandomWhole(15);
         console.MoveCursor(11, 20);
         console.SetForeground(console.RoundToInt16(titleColour));
         console.PrintText("         N   U   M   I   R   A   X", LineEnd::NewLine);
