@@ -210,7 +210,7 @@ Module.page = (() => {
     },
 
     // For tests and for copying: the screen as text and the frame on the canvas.
-    screenText() { return UTF8ToString(Module._numirax_screen_text()); },
+    screenText() { return state === 'loading' ? '' : UTF8ToString(Module._numirax_screen_text()); },
     frameDump() {
       const length = Module._malloc(4);
       const pointer = Module._numirax_frame_dump(length);
