@@ -35,7 +35,7 @@ async function Guess(page, number) {
 test('the whole game plays in the page', async () => {
   const page = await OpenGame(browser, server.url);
   await WaitFor(page, 'Appuyez sur une touche pour commencer');
-  assert.equal(await page.$eval('#screen', (canvas) => canvas.dataset.mode), '720x400');
+  assert.equal(await page.$eval('#screen', (canvas) => `${canvas.width}x${canvas.height}`), '720x400');
   assert.equal(await CanvasAgainstNative(page), null, 'the title, in the text mode');
   await PassTitle(page);
 
@@ -56,7 +56,7 @@ test('the whole game plays in the page', async () => {
   await Type(page, 'Ren');
   await TypeForeign(page, 'é', 'Digit2');  // as a French keyboard types it
   await WaitFor(page, 'quel est ton nom  René', 'the accented name');
-  assert.equal(await page.$eval('#screen', (canvas) => canvas.dataset.mode), '640x480');
+  assert.equal(await page.$eval('#screen', (canvas) => `${canvas.width}x${canvas.height}`), '640x480');
   assert.equal(await CanvasAgainstNative(page), null, 'the name prompt, in 640 x 480');
   await Press(page, 'Enter');
   await WaitFor(page, 'A toi de jouer, René');
@@ -69,7 +69,7 @@ test('the whole game plays in the page', async () => {
     if (outcome === 'above') high = middle - 1;
   }
   assert.equal(outcome, 'right');
-  assert.equal(await page.$eval('#screen', (canvas) => canvas.dataset.mode), '320x200');
+  assert.equal(await page.$eval('#screen', (canvas) => `${canvas.width}x${canvas.height}`), '320x200');
   assert.equal(await CanvasAgainstNative(page), null, 'the win, in 320 x 200');
   await WaitFor(page, 'Voulez vous rejouer(o/n)', 'the replay prompt', 30000);
 
