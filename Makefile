@@ -77,3 +77,4 @@ web-test-deps: test-deps
 	  (cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
 
 test: web web-test-deps
+bench: web web-test-deps
