@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages by purpose, listed once; each part adds its own: PLAY_PACKAGES += libfoo-dev
 PLAY_PACKAGES := cmake g++ ninja-build
+# The tones are heard through SDL2's audio subsystem.
+PLAY_PACKAGES += libsdl2-dev
 TEST_PACKAGES := libgtest-dev python3 python3-pyte
 # The font tables are checked against the fonts they come from; golden pictures are PNG.
 TEST_PACKAGES += libfreetype-dev fonts-pc libpng-dev
