@@ -35,12 +35,12 @@ build: test-deps
 	@$(call NINJA,$(BUILD))
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure --progress -j$(JOBS)
 
 test-sanitize: test-deps
 	@bash tools/configure.sh $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DNUMIRAX_SANITIZE=ON -DNUMIRAX_TESTS=ON
 	@$(call NINJA,$(SANITIZE_BUILD))
-	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS)
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure --progress -j$(JOBS)
 
 bench: build
 	@for script in bench/*.sh bench/*.py; do [ -e "$$script" ] || continue; echo "== $$script"; \
@@ -48,3 +48,34 @@ bench: build
 
 clean:
 	@rm -rf $(BUILD) $(SANITIZE_BUILD)
+
+# The web page: build-web/ holds index.html, index.js and index.wasm, built with Debian's emscripten.
+WEB_BUILD := build-web
+# Emscripten builds the page; Node runs the compiler's own scripts.
+WEB_PACKAGES := emscripten nodejs
+# The page's tests drive Debian's Chromium through puppeteer-core, installed by the machine's npm
+# (it comes with Node.js) from its lock file.
+TEST_PACKAGES += $(WEB_PACKAGES) chromium
+
+.PHONY: web web-deps play-web web-test-deps
+
+web-deps:
+	@bash tools/ensure-packages.sh web $(PLAY_PACKAGES) $(WEB_PACKAGES)
+
+web: web-deps
+	@export NODE_PATH=/usr/share/nodejs; \
+	  [ -f $(WEB_BUILD)/build.ninja ] || emcmake cmake -G Ninja -S host/web -B $(WEB_BUILD) >$(WEB_BUILD).log 2>&1 || \
+	    { cat $(WEB_BUILD).log >&2; rm -f $(WEB_BUILD).log; exit 1; }; rm -f $(WEB_BUILD).log; \
+	  $(call NINJA,$(WEB_BUILD))
+
+# Serves the page on this machine only.
+play-web: web
+	@cd $(WEB_BUILD) && echo "Open http://127.0.0.1:8000/ (Ctrl+C stops the server)" && \
+	  exec /usr/bin/python3 -m http.server 8000 --bind 127.0.0.1
+
+# The tests take the page and the npm packages of the lock file.
+web-test-deps: test-deps
+	@[ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
+	  (cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+
+test: web web-test-deps

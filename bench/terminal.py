@@ -1,5 +1,6 @@
 """Figures of the terminal host, measured in a pseudo-terminal: CPU while idle and while
-animating, keystroke-to-screen latency, bytes written, resident memory.
+animating (title, rules and options screens), keystroke-to-screen latency, bytes written,
+CPU while the terminal takes no output, resident memory.
 
 usage: /usr/bin/python3 bench/terminal.py build-directory-or-program [idle-seconds]
 """
@@ -9,16 +10,11 @@ import statistics
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import DOWN, ENTER, UP, Terminal  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from pseudo_terminal import DOWN, ENTER, ESC, UP, CpuSeconds, Terminal  # noqa: E402
 
-ticks = os.sysconf("SC_CLK_TCK")
-
-
-def CpuSeconds(pid):
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().split(") ")[1].split()
-    return (int(fields[11]) + int(fields[12])) / ticks
+animatedSeconds = 10.0
+stalledSeconds = 5.0
 
 
 def ResidentKb(pid):
@@ -29,11 +25,15 @@ def ResidentKb(pid):
     return 0
 
 
-def Measure(terminal, seconds):
-    """CPU share and bytes written per second over `seconds`."""
+def Measure(terminal, seconds, reading=True):
+    """CPU share and bytes written per second over `seconds`; with `reading` off, nothing is
+    read meanwhile, as with a terminal that stopped taking output."""
     pid = terminal.process.pid
     cpuBefore, bytesBefore, start = CpuSeconds(pid), len(terminal.received), time.monotonic()
-    terminal.Pump(seconds)
+    if reading:
+        terminal.Pump(seconds)
+    else:
+        time.sleep(seconds)
     elapsed = time.monotonic() - start
     return (CpuSeconds(pid) - cpuBefore) / elapsed * 100, (len(terminal.received) - bytesBefore) / elapsed
 
@@ -52,44 +52,71 @@ def Latency(terminal, presses):
     return delays
 
 
+def MarkedEntry(terminal):
+    for line in terminal.Lines():
+        if "<" in line:
+            return line.split("<")[0].strip()
+    return None
+
+
+def MarkMenuEntry(terminal, entry):
+    terminal.WaitFor("Quitter")
+    for _ in range(8):
+        if terminal.WaitUntil(lambda: MarkedEntry(terminal), what="the menu marker") == entry:
+            return
+        terminal.Send(DOWN, gap=0.2)
+    raise AssertionError("no menu entry " + entry)
+
+
 def main():
     program = sys.argv[1] if len(sys.argv) > 1 else "build"
     if os.path.isdir(program):
         program = os.path.join(program, "numirax")
     idleSeconds = float(sys.argv[2]) if len(sys.argv) > 2 else 30.0
+    figures = {}
     terminal = Terminal([program], rows=30, columns=80)
     try:
         terminal.WaitFor("Appuyez sur une touche pour commencer")
-        titleCpu, titleRate = Measure(terminal, 5)
+        figures["title"] = Measure(terminal, 5)
         terminal.Send(b" ")
         terminal.WaitFor("Quitter")
         terminal.Pump(0.5)
         idleCpu, idleRate = Measure(terminal, idleSeconds)
-        idleBytes = idleRate * idleSeconds
         delays = Latency(terminal, 50)
-        # 50 presses down a four-entry menu end on the third entry; the rules are just above.
-        terminal.Send(UP, ENTER)
+
+        MarkMenuEntry(terminal, "Régles")
+        terminal.Send(ENTER)
+        terminal.WaitFor("Computing process")
+        terminal.Pump(0.5)
+        figures["rules"] = Measure(terminal, animatedSeconds)
+        figures["stalled"] = Measure(terminal, stalledSeconds, reading=False)
         terminal.Pump(1.0)
-        assert "Quitter" not in terminal.Text() and "M  E  R  C  I" not in terminal.Text(), terminal.Text()
-        rulesScreen = terminal.Text()
-        rulesCpu, rulesRate = Measure(terminal, 10)
+        terminal.Send(ESC)
+
+        MarkMenuEntry(terminal, "options")
+        terminal.Send(ENTER)
+        terminal.WaitFor("difficulté")
+        terminal.Pump(0.5)
+        figures["options novice"] = Measure(terminal, animatedSeconds)
+        terminal.Send(DOWN)
+        terminal.Pump(0.5)
+        figures["options moyen"] = Measure(terminal, animatedSeconds)
         rss = ResidentKb(terminal.process.pid)
     finally:
         terminal.Close()
 
-    print("the screen measured as the rules screen:")
-    print(rulesScreen)
     median, worst = statistics.median(delays) * 1000, max(delays) * 1000
-    print("title animating:   %.2f %% of a core, %.0f bytes/s" % (titleCpu, titleRate))
+    print("title animating:   %.2f %% of a core, %.0f bytes/s" % figures["title"])
     print("menu idle %.0f s:   %.3f %% of a core, %.0f bytes written (goal: < 0.5 %%, 0 bytes)"
-          % (idleSeconds, idleCpu, idleBytes))
-    print("rules screen:      %.2f %% of a core, %.1f KB/s (goal: < 3 %%, < 30 KB/s)"
-          % (rulesCpu, rulesRate / 1000))
+          % (idleSeconds, idleCpu, idleRate * idleSeconds))
+    for screen in ("rules", "options novice", "options moyen"):
+        cpu, rate = figures[screen]
+        print("%-18s %.2f %% of a core, %.1f KB/s (goal: < 0.5 %%, < 10 KB/s)" % (screen + ":", cpu, rate / 1000))
+    print("rules, stalled:    %.2f %% of a core while the terminal takes nothing for %.0f s"
+          % (figures["stalled"][0], stalledSeconds))
     print("arrow latency:     median %.2f ms, worst %.2f ms over %d presses (goal: < 3 ms, < 15 ms)"
           % (median, worst, len(delays)))
     print("resident memory:   %d KB" % rss)
-    print("ratios to goals:   idle cpu %.2f, rules cpu %.2f, rules rate %.2f, median %.2f, worst %.2f"
-          % (idleCpu / 0.5, rulesCpu / 3, rulesRate / 30000, median / 3, worst / 15))
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ bool TextGridAccepted(int columns, int rows) {
 
 // Adopts the display as the host finds it: no switch and no clearing now; what has to change
 // is owed to the first display operation.
-Console::Console(Host& host) : host(host), start(host.Adopt()) {
+Console::Console(Host& surface) : host(surface), start(surface.Adopt()) {
     if (start.mode == ScreenMode::Text && !TextGridAccepted(start.columns, start.rows)) {
         start.columns = start.columns == 40 ? 40 : 80;
         start.rows = 25;

@@ -39,7 +39,7 @@ struct NoteEntry {
 
 class Console {
 public:
-    explicit Console(Host& host);
+    explicit Console(Host& surface);
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 

@@ -6,7 +6,12 @@
 
 namespace numirax {
 
+// GCC 12 takes the enumerator ScreenMode::Text for a shadow of the type Text, though a scoped
+// enumerator lives in its enumeration's own scope.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class ScreenMode : std::uint8_t { Text, Graphics640, Graphics320 };
+#pragma GCC diagnostic pop
 
 // 6-bit VGA intensities, 0 to 63.
 struct Rgb {

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace numirax {
+namespace numirax::terminal {
 namespace {
 
 // Alternate screen, no autowrap, hidden cursor and xterm's modifyOtherKeys level 2, so that
@@ -24,6 +24,9 @@ constexpr char kittyOnBytes[] = "\x1b[>1u";
 constexpr char restoreHead[] = "\x18\x1b[?2026l";
 constexpr char kittyOffBytes[] = "\x1b[<u";
 constexpr char restoreTail[] = "\x1b[>4m\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
+// How long an end waits for a terminal that takes its output slowly or not at all.
+constexpr std::int64_t restorePatienceNs = 2'000'000'000;
+constexpr std::int64_t enterPatienceNs = 200'000'000;
 
 constexpr int endSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -39,6 +42,10 @@ struct Shared {
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t continued = 0;
     bool kittyKeys = false;
+    bool taken = false;
+    std::uint8_t eraseByte = 127;
+    char restore[sizeof restoreHead + sizeof kittyOffBytes + sizeof restoreTail] = {};
+    std::size_t restoreLength = 0;
     struct sigaction previous[NSIG]{};
 };
 Shared shared;
@@ -46,9 +53,16 @@ Shared shared;
 constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGBUS,  SIGFPE,
                                   SIGILL,  SIGABRT, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE};
 
-// Writes everything, waiting a little for a slow terminal; safe inside a signal handler.
-void WriteFully(int fd, const char* bytes, std::size_t length) {
-    int patience = 20;
+std::int64_t MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Writes everything, waiting up to `patienceNs` in all for a slow terminal; safe inside a
+// signal handler.
+void WriteFully(int fd, const char* bytes, std::size_t length, std::int64_t patienceNs = restorePatienceNs) {
+    const std::int64_t deadlineNs = MonotonicNs() + patienceNs;
     while (length > 0 && fd >= 0) {
         ssize_t written = write(fd, bytes, length);
         if (written > 0) {
@@ -56,13 +70,27 @@ void WriteFully(int fd, const char* bytes, std::size_t length) {
             length -= static_cast<std::size_t>(written);
         } else if (written < 0 && errno == EINTR) {
             continue;
-        } else if (written < 0 && errno == EAGAIN && patience-- > 0) {
+        } else if (written < 0 && errno == EAGAIN) {
+            std::int64_t leftNs = deadlineNs - MonotonicNs();
+            if (leftNs <= 0) return;
             pollfd wait{fd, POLLOUT, 0};
-            poll(&wait, 1, 10);
+            poll(&wait, 1, static_cast<int>(leftNs / 1'000'000) + 1);
         } else {
             return;
         }
     }
+}
+
+void ComposeRestore() {
+    std::size_t length = 0;
+    auto append = [&](const char* bytes, std::size_t count) {
+        std::memcpy(shared.restore + length, bytes, count);
+        length += count;
+    };
+    append(restoreHead, sizeof restoreHead - 1);
+    if (shared.kittyKeys) append(kittyOffBytes, sizeof kittyOffBytes - 1);
+    append(restoreTail, sizeof restoreTail - 1);
+    shared.restoreLength = length;
 }
 
 void Wake() {
@@ -75,16 +103,17 @@ void Wake() {
 void Restore() {
     if (shared.given) return;
     shared.given = 1;
-    WriteFully(shared.screenFd, restoreHead, sizeof restoreHead - 1);
-    if (shared.kittyKeys) WriteFully(shared.screenFd, kittyOffBytes, sizeof kittyOffBytes - 1);
-    WriteFully(shared.screenFd, restoreTail, sizeof restoreTail - 1);
+    if (shared.screenFd >= 0) {
+        tcflush(shared.screenFd, TCOFLUSH);  // a stale frame must not hold the restore back
+        WriteFully(shared.screenFd, shared.restore, shared.restoreLength);
+    }
     tcsetattr(shared.settingsFd, TCSANOW, &shared.saved);
 }
 
 void Apply() {
     tcsetattr(shared.settingsFd, TCSANOW, &shared.raw);
-    WriteFully(shared.screenFd, enterBytes, sizeof enterBytes - 1);
-    if (shared.kittyKeys) WriteFully(shared.screenFd, kittyOnBytes, sizeof kittyOnBytes - 1);
+    WriteFully(shared.screenFd, enterBytes, sizeof enterBytes - 1, enterPatienceNs);
+    if (shared.kittyKeys) WriteFully(shared.screenFd, kittyOnBytes, sizeof kittyOnBytes - 1, enterPatienceNs);
     shared.given = 0;
 }
 
@@ -129,13 +158,16 @@ void OnResize(int) {
     Wake();
 }
 
+// A signal ignored when the program started stays ignored, as the shell or `nohup` asked.
 void Install(int signal, void (*handler)(int), int flags) {
+    sigaction(signal, nullptr, &shared.previous[signal]);
+    if (handler != SIG_IGN && shared.previous[signal].sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     for (int other : handledSignals) sigaddset(&action.sa_mask, other);
     action.sa_flags = flags;
-    sigaction(signal, &action, &shared.previous[signal]);
+    sigaction(signal, &action, nullptr);
 }
 
 termios RawFrom(const termios& found) {
@@ -154,8 +186,8 @@ termios RawFrom(const termios& found) {
 
 }  // namespace
 
-bool TerminalControl::Take(int settingsFd, int screenFd) {
-    if (taken || settingsFd < 0) return false;
+bool Take(int settingsFd, int screenFd) {
+    if (shared.taken || settingsFd < 0) return false;
     termios found{};
     if (tcgetattr(settingsFd, &found) != 0) return false;
     int wake[2];
@@ -164,7 +196,7 @@ bool TerminalControl::Take(int settingsFd, int screenFd) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    eraseByte = found.c_cc[VERASE] == 8 ? 8 : 127;
+    shared.eraseByte = found.c_cc[VERASE] == 8 ? 8 : 127;
     shared.settingsFd = settingsFd;
     shared.screenFd = screenFd;
     shared.saved = found;
@@ -174,6 +206,7 @@ bool TerminalControl::Take(int settingsFd, int screenFd) {
     shared.resized = 0;
     shared.continued = 0;
     shared.kittyKeys = false;
+    ComposeRestore();
     {
         Quiet quiet;
         for (int signal : endSignals) Install(signal, OnFatal, static_cast<int>(SA_RESETHAND));
@@ -184,12 +217,12 @@ bool TerminalControl::Take(int settingsFd, int screenFd) {
         Install(SIGPIPE, SIG_IGN, 0);
         Apply();
     }
-    taken = true;
+    shared.taken = true;
     return true;
 }
 
-void TerminalControl::GiveBack() {
-    if (!taken) return;
+void GiveBack() {
+    if (!shared.taken) return;
     {
         Quiet quiet;
         Restore();
@@ -198,12 +231,12 @@ void TerminalControl::GiveBack() {
     close(shared.wakeRead);
     close(shared.wakeWrite);
     shared.wakeRead = shared.wakeWrite = -1;
-    taken = false;
+    shared.taken = false;
 }
 
-std::string TerminalControl::OfferKittyKeys(int answerFd) {
+std::string OfferKittyKeys(int answerFd) {
     std::string received;
-    if (!taken || shared.screenFd < 0 || answerFd < 0) return received;
+    if (!shared.taken || shared.screenFd < 0 || answerFd < 0) return received;
     // Asks for the kitty flags, then for the device attributes, which every terminal answers:
     // an answer to the second without one to the first means the protocol is not there.
     constexpr char query[] = "\x1b[?u\x1b[c";
@@ -241,39 +274,44 @@ std::string TerminalControl::OfferKittyKeys(int answerFd) {
     if (kitty) {
         Quiet quiet;
         shared.kittyKeys = true;
+        ComposeRestore();
         WriteFully(shared.screenFd, kittyOnBytes, sizeof kittyOnBytes - 1);
     }
     return received;
 }
 
-int TerminalControl::WakeFd() const { return taken ? shared.wakeRead : -1; }
+bool Taken() { return shared.taken; }
 
-void TerminalControl::Drain() {
+std::uint8_t EraseByte() { return shared.eraseByte; }
+
+int WakeFd() { return shared.taken ? shared.wakeRead : -1; }
+
+void Drain() {
     char bytes[64];
-    while (taken && read(shared.wakeRead, bytes, sizeof bytes) > 0) {
+    while (shared.taken && read(shared.wakeRead, bytes, sizeof bytes) > 0) {
     }
 }
 
-bool TerminalControl::TakeResized() {
+bool TakeResized() {
     if (!shared.resized) return false;
     shared.resized = 0;
     return true;
 }
 
-bool TerminalControl::TakeContinued() {
+bool TakeContinued() {
     if (!shared.continued) return false;
     shared.continued = 0;
     return true;
 }
 
-void TerminalControl::Retake() {
-    if (!taken) return;
+void Retake() {
+    if (!shared.taken) return;
     Quiet quiet;
     Apply();
 }
 
 // The faults are left deliverable: blocking them would not stop them, only lose the restore.
-TerminalControl::Quiet::Quiet() {
+Quiet::Quiet() {
     sigset_t set;
     sigemptyset(&set);
     for (int signal : handledSignals)
@@ -281,6 +319,6 @@ TerminalControl::Quiet::Quiet() {
     sigprocmask(SIG_BLOCK, &set, &before);
 }
 
-TerminalControl::Quiet::~Quiet() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+Quiet::~Quiet() { sigprocmask(SIG_SETMASK, &before, nullptr); }
 
-}  // namespace numirax
+}  // namespace numirax::terminal

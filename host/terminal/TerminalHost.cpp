@@ -61,11 +61,11 @@ TerminalHost::TerminalHost(bool muted)
     screenFd = OpenScreen(outputIsConsole);
     if (inputIsConsole) keyboardFd = STDIN_FILENO;
     int settingsFd = inputIsConsole ? STDIN_FILENO : screenFd;
-    if (settingsFd >= 0 && isatty(settingsFd) && control.Take(settingsFd, screenFd)) {
-        decoder = KeyDecoder(control.EraseByte());
+    if (settingsFd >= 0 && isatty(settingsFd) && terminal::Take(settingsFd, screenFd)) {
+        decoder = KeyDecoder(terminal::EraseByte());
         // Keys come from the terminal only when standard input is it; otherwise nothing asks
         // the terminal anything, so no late answer is left behind for the shell.
-        std::string typed = keyboardFd >= 0 ? control.OfferKittyKeys(keyboardFd) : std::string{};
+        std::string typed = keyboardFd >= 0 ? terminal::OfferKittyKeys(keyboardFd) : std::string{};
         if (!typed.empty()) {
             decoder.Feed(typed, MonotonicNs(), decoded);
             arrived.assign(decoded.begin(), decoded.end());
@@ -119,7 +119,7 @@ void TerminalHost::Present(const Frame& frame) {
 }
 
 void TerminalHost::Draw(std::int64_t realNs) {
-    if (!havePicture || pendingSent < pending.size()) return;  // the terminal is still busy
+    if (!havePicture || WritePending()) return;  // the terminal is still busy
     bool blinkVisible = BlinkVisible(realNs);
     scratch.clear();
     writer.Render(latest, blinkVisible, scratch);
@@ -136,7 +136,7 @@ void TerminalHost::Draw(std::int64_t realNs) {
 // has gone, so a slow terminal gets the latest frame rather than a backlog.
 void TerminalHost::SendPending() {
     if (screenFd < 0) return;
-    TerminalControl::Quiet quiet;
+    terminal::Quiet quiet;
     while (pendingSent < pending.size()) {
         ssize_t written = write(screenFd, pending.data() + pendingSent, pending.size() - pendingSent);
         if (written > 0) {
@@ -162,13 +162,10 @@ void TerminalHost::ReadKeys(std::int64_t realNs) {
         char bytes[256];
         for (;;) {
             pollfd ready{keyboardFd, POLLIN, 0};
-            if (poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) break;
+            if (poll(&ready, 1, 0) <= 0 || !(ready.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) break;
             ssize_t count = read(keyboardFd, bytes, sizeof bytes);
-            if (count <= 0) {
-                if (count < 0 && errno == EINTR) continue;
-                keyboardFd = -1;  // the terminal hung up
-                break;
-            }
+            if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (count <= 0) LoseTerminal();
             decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), realNs, decoded);
             if (count < static_cast<ssize_t>(sizeof bytes)) break;
         }
@@ -179,17 +176,25 @@ void TerminalHost::ReadKeys(std::int64_t realNs) {
     decoded.clear();
 }
 
+// The terminal hung up (end of file, EIO, POLLHUP): no key can ever come again, so the game
+// cannot go on, even where a hang-up signal is ignored. What can be given back is, then the
+// process ends.
+void TerminalHost::LoseTerminal() {
+    GiveBack();
+    _exit(0);
+}
+
 void TerminalHost::Service(std::int64_t realNs) {
-    if (control.Taken()) {
-        if (control.TakeContinued()) {
-            control.Retake();
+    if (terminal::Taken()) {
+        if (terminal::TakeContinued()) {
+            terminal::Retake();
             pending.clear();
             pendingSent = 0;
             writer.ForgetScreen();
             UpdateWindowSize();
             dirty = true;
         }
-        if (control.TakeResized()) {
+        if (terminal::TakeResized()) {
             UpdateWindowSize();
             dirty = true;
         }
@@ -201,10 +206,14 @@ void TerminalHost::Service(std::int64_t realNs) {
     if (dirty && realNs - lastDrawNs >= frameIntervalNs) Draw(realNs);
 }
 
+// While a write is pending no frame can be drawn, so only the terminal taking it (watched by
+// the wait), a key, a signal or an escape's deadline is worth waking for.
 std::int64_t TerminalHost::NextChoreNs(std::int64_t limitNs) const {
     std::int64_t next = limitNs;
-    if (dirty) next = std::min(next, lastDrawNs + frameIntervalNs);
-    if (blinking) next = std::min(next, (MonotonicNs() / blinkPhaseNs + 1) * blinkPhaseNs);
+    if (!WritePending()) {
+        if (dirty) next = std::min(next, lastDrawNs + frameIntervalNs);
+        if (blinking) next = std::min(next, (MonotonicNs() / blinkPhaseNs + 1) * blinkPhaseNs);
+    }
     if (std::optional<std::int64_t> escape = decoder.Deadline()) next = std::min(next, *escape);
     if (std::optional<std::int64_t> tonesDone = tones.NextServiceNs()) next = std::min(next, *tonesDone);
     return next;
@@ -232,12 +241,12 @@ std::int64_t TerminalHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs
         pollfd watched[3];
         nfds_t count = 0;
         if (keyboardFd >= 0) watched[count++] = {keyboardFd, POLLIN, 0};
-        if (control.WakeFd() >= 0) watched[count++] = {control.WakeFd(), POLLIN, 0};
-        if (screenFd >= 0 && pendingSent < pending.size()) watched[count++] = {screenFd, POLLOUT, 0};
+        if (terminal::WakeFd() >= 0) watched[count++] = {terminal::WakeFd(), POLLIN, 0};
+        if (screenFd >= 0 && WritePending()) watched[count++] = {screenFd, POLLOUT, 0};
         std::int64_t sleepNs = wakeNs - realNs;
         timespec timeout{static_cast<time_t>(sleepNs / 1'000'000'000), static_cast<long>(sleepNs % 1'000'000'000)};
         ppoll(watched, count, &timeout, nullptr);
-        control.Drain();
+        terminal::Drain();
         realNs = MonotonicNs();
     }
     return std::max(nowNs, pacer.VirtualAt(realNs));
@@ -293,7 +302,7 @@ void TerminalHost::WriteReport(std::string_view cp437) {
 // begin by cancelling whatever sequence a cut write left open.
 void TerminalHost::GiveBack() {
     tones.Close();
-    control.GiveBack();
+    terminal::GiveBack();
     if (screenFd >= 0) {
         close(screenFd);
         screenFd = -1;

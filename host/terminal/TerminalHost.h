@@ -42,9 +42,11 @@ private:
     // Signals, keys, output and due redraws: everything that can happen at `realNs`.
     void Service(std::int64_t realNs);
     void ReadKeys(std::int64_t realNs);
+    [[noreturn]] void LoseTerminal();
     void Draw(std::int64_t realNs);
     void SendPending();
     void UpdateWindowSize();
+    bool WritePending() const { return pendingSent < pending.size(); }
     bool BlinkVisible(std::int64_t realNs) const { return (realNs / blinkPhaseNs) % 2 == 0; }
     // The earliest moment something needs doing while waiting.
     std::int64_t NextChoreNs(std::int64_t limitNs) const;
@@ -53,7 +55,6 @@ private:
     bool outputIsConsole = false;
     int keyboardFd = -1;  // standard input when it is the terminal
     int screenFd = -1;    // our own non-blocking descriptor of the terminal drawn on
-    TerminalControl control;
     KeyDecoder decoder;
     ScreenWriter writer;
     RealTimePacer pacer;

@@ -45,6 +45,36 @@ def test_terminate_hangup_quit_and_crash(program):
             terminal.Close()
 
 
+def test_signals_ignored_at_start_stay_ignored(program):
+    # As under `trap '' INT`, `nohup` or `cmd &` in a shell without job control.
+    terminal = Terminal(["/bin/sh", "-c", "trap '' INT QUIT HUP; exec %s" % program])
+    try:
+        terminal.WaitFor("Appuyez sur une touche pour commencer")
+        for number in (signal.SIGINT, signal.SIGQUIT, signal.SIGHUP):
+            os.kill(terminal.process.pid, number)
+        terminal.Pump(0.3)
+        assert terminal.process.poll() is None, "ended by an ignored signal"
+        assert b"\x1b[?1049l" not in terminal.received, "gave the screen back and went on"
+        PassTitle(terminal)
+        QuitAndCheck(terminal, UP)
+    finally:
+        terminal.Close()
+
+
+def test_hangup_ends_even_with_hangup_ignored(program):
+    terminal = Terminal(["/bin/sh", "-c", "trap '' HUP; exec %s" % program])
+    try:
+        PassTitle(terminal)
+        os.close(terminal.master)
+        terminal.master = -1
+        end = time.monotonic() + 10
+        while terminal.process.poll() is None:
+            assert time.monotonic() < end, "still running after the terminal hung up"
+            time.sleep(0.02)
+    finally:
+        terminal.Close()
+
+
 def test_stop_gives_back_and_continue_redraws(program):
     # Under a shell with job control, so that the stop really stops and `fg` continues it.
     terminal = Terminal(["/bin/bash", "--norc", "-c", "set -m; %s; stty -g > /dev/null; sleep 1; fg" % program])
@@ -74,4 +104,5 @@ def test_stop_gives_back_and_continue_redraws(program):
 
 if __name__ == "__main__":
     Run([test_normal_end, test_control_keys_reach_the_game_as_characters, test_terminate_hangup_quit_and_crash,
+         test_signals_ignored_at_start_stay_ignored, test_hangup_ends_even_with_hangup_ignored,
          test_stop_gives_back_and_continue_redraws])

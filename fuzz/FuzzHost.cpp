@@ -1,0 +1,163 @@
+#include "fuzz/FuzzHost.h"
+
+#include <algorithm>
+#include <array>
+
+#include "console/Timing.h"
+#include "fuzz/Require.h"
+
+namespace numirax::fuzz {
+
+namespace {
+
+constexpr std::array<Keystroke, 15> namedKeys = {{
+    {0, 72},   // Up
+    {0, 80},   // Down
+    {0, 75},   // Left
+    {0, 77},   // Right
+    {0, 71},   // Home
+    {0, 79},   // End
+    {0, 82},   // Ins
+    {0, 83},   // Del
+    {0, 115},  // Ctrl+Left
+    {0, 116},  // Ctrl+Right
+    {0, 117},  // Ctrl+End
+    {0, 73},   // PgUp
+    {0, 59},   // F1
+    {0, 119},  // Ctrl+Home
+    {0, 141},  // Ctrl+Up, which no poll returns
+}};
+
+bool GridOfMode(const Frame& frame) {
+    switch (frame.mode) {
+        case ScreenMode::Text:
+            return (frame.columns == 40 || frame.columns == 80) &&
+                   (frame.rows == 25 || frame.rows == 43 || frame.rows == 50);
+        case ScreenMode::Graphics640: return frame.columns == 80 && frame.rows == 30;
+        case ScreenMode::Graphics320: return frame.columns == 40 && frame.rows == 25;
+    }
+    return false;
+}
+
+bool CursorOfMode(const Frame& frame) {
+    bool graphics = frame.mode != ScreenMode::Text;
+    switch (frame.cursorShape) {
+        case CursorShape::Hidden: return true;
+        case CursorShape::Line:
+        case CursorShape::LowerHalf: return !graphics;
+        case CursorShape::Block:
+        case CursorShape::LowerHalfBlock: return graphics;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::deque<Arrival> ReadKeystrokes(std::span<const std::uint8_t> bytes) {
+    std::deque<Arrival> arrivals;
+    std::int64_t pauseNs = 0;
+    std::size_t together = 0;  // keystrokes still to join the current arrival
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        std::uint8_t byte = bytes[at];
+        bool hasNext = at + 1 < bytes.size();
+        Keystroke key{byte, 0};
+        if (byte == 0xEE && hasNext) {
+            pauseNs = bytes[++at] * 10'000'000LL;
+            continue;
+        }
+        if (byte == 0xEF && hasNext) {
+            together = bytes[++at] % 32 + 1;
+            arrivals.push_back({{}, true, pauseNs});
+            pauseNs = 0;
+            continue;
+        }
+        if (byte == 0x00 && hasNext) key = {0, bytes[++at]};
+        else if (byte == 0xFF && hasNext) key = {bytes[++at], 0};
+        else if (byte >= 0xF0 && byte <= 0xFE) key = namedKeys[byte - 0xF0];
+        if (together > 0) {
+            arrivals.back().keys.push_back(key);
+            --together;
+        } else {
+            arrivals.push_back({{key}, false, pauseNs});
+            pauseNs = 0;
+        }
+    }
+    return arrivals;
+}
+
+void FuzzHost::Present(const Frame& frame) {
+    Require(GridOfMode(frame), "a frame has the grid of its mode");
+    Require(frame.cells.size() == static_cast<std::size_t>(frame.rows) * frame.columns, "a frame has every cell");
+    Require(frame.cursorRow >= 1 && frame.cursorRow <= frame.rows && frame.cursorColumn >= 1 &&
+                frame.cursorColumn <= frame.columns,
+            "the cursor is inside the grid");
+    Require(CursorOfMode(frame), "the cursor has a shape of the mode");
+    Require(frame.version >= lastVersion, "frame versions only grow");
+    lastVersion = frame.version;
+    shownMode = frame.mode;
+    shownCursor = frame.cursorShape;
+    if (frame.mode == ScreenMode::Graphics640)
+        for (const Cell& cell : frame.cells) Require(cell.colour < 16, "the 640x480 mode has 16 colours");
+    // The editor's cursor shapes: it never rests in the pending column.
+    if (console && frame.cursorShape != CursorShape::Hidden && frame.cursorShape != CursorShape::Line)
+        Require(console->CursorColumn() <= console->Columns(), "a line's cursor is never in the pending column");
+}
+
+void FuzzHost::CheckTime(std::int64_t nowNs) {
+    if (nowNs > timeLimitNs) throw OutOfInput{};
+    if (arrivals.empty() && nowNs - lastArrivalNs > idleAfterLastKeyNs) throw OutOfInput{};
+}
+
+void FuzzHost::PumpKeys(KeyboardQueue& queue, std::int64_t nowNs, bool taking) {
+    while (!arrivals.empty() && nowNs >= lastArrivalNs + arrivals.front().afterNs &&
+           (arrivals.front().together || taking)) {
+        for (Keystroke key : arrivals.front().keys) queue.Push(key);
+        bool single = !arrivals.front().together;
+        arrivals.pop_front();
+        lastArrivalNs = nowNs;
+        if (single) break;  // one keystroke per take
+    }
+}
+
+std::int64_t FuzzHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
+    Require(deadlineNs >= nowNs, "a wait ends no earlier than it starts");
+    CheckTime(nowNs);
+    if (!untilKey) return deadlineNs;
+    if (arrivals.empty()) {
+        CheckTime(deadlineNs);
+        return deadlineNs;
+    }
+    return std::clamp(lastArrivalNs + arrivals.front().afterNs, nowNs, deadlineNs);
+}
+
+TimeOfDay FuzzHost::LocalTime(std::int64_t nowNs) {
+    std::int64_t hundredths = ((startTime.hours * 60LL + startTime.minutes) * 60 + startTime.seconds) * 100 +
+                              startTime.hundredths + nowNs / 10'000'000;
+    hundredths %= 24LL * 3600 * 100;
+    return {static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60),
+            static_cast<int>(hundredths / 100 % 60), static_cast<int>(hundredths % 100)};
+}
+
+// Tones follow one another: none starts before the one before it has ended or was cut.
+void FuzzHost::Sound(const Tone& tone) {
+    Require(tone.durationTicks >= 1 && tone.durationTicks <= 65535, "a tone lasts 1 to 65535 ticks");
+    Require(tone.frequencyHz == 0 || (tone.frequencyHz >= 30 && tone.frequencyHz <= 8000),
+            "a tone is silent or a note's pitch");
+    Require(tone.startNs + 1 >= soundingUntilNs, "a tone starts after the one before it");
+    lastToneStartNs = tone.startNs;
+    soundingUntilNs = tone.startNs + timing::TicksToNs(tone.durationTicks);
+    ++tones;
+    if (tone.frequencyHz > 0) ++notes;
+}
+
+void FuzzHost::Silence(std::int64_t atNs) {
+    Require(atNs >= lastToneStartNs, "a silence follows the tone it ends");
+    soundingUntilNs = std::min(soundingUntilNs, atNs);
+}
+
+std::optional<std::uint8_t> FuzzHost::ReadInputByte() {
+    if (inputRead >= input.size()) return std::nullopt;
+    return static_cast<std::uint8_t>(input[inputRead++]);
+}
+
+}  // namespace numirax::fuzz
