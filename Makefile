@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages by purpose, listed once; each part adds its own: PLAY_PACKAGES += libfoo-dev
 PLAY_PACKAGES := cmake g++ ninja-build
+# The tones are heard through SDL2's audio subsystem.
+PLAY_PACKAGES += libsdl2-dev
 TEST_PACKAGES := libgtest-dev python3 python3-pyte
 # The font tables are checked against the fonts they come from; golden pictures are PNG.
 TEST_PACKAGES += libfreetype-dev fonts-pc libpng-dev
@@ -67,9 +69,10 @@ web: web-deps
 	  $(call NINJA,$(WEB_BUILD))
 
 # Serves the page on this machine only.
+WEB_PORT ?= 8000
 play-web: web
-	@cd $(WEB_BUILD) && echo "Open http://127.0.0.1:8000/ (Ctrl+C stops the server)" && \
-	  exec /usr/bin/python3 -m http.server 8000 --bind 127.0.0.1
+	@cd $(WEB_BUILD) && echo "Open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)" && \
+	  exec /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 # The tests take the page and the npm packages of the lock file.
 web-test-deps: test-deps
@@ -78,3 +81,35 @@ web-test-deps: test-deps
 
 test: web web-test-deps
 bench: web web-test-deps
+
+.PHONY: clean-web
+clean: clean-web
+clean-web:
+	@rm -rf $(WEB_BUILD)
+
+# Fuzzing: libFuzzer targets built by clang with AddressSanitizer and UBSan in their own
+# directory. `make fuzz` runs each for FUZZ_SECONDS; `make test` gives each a short run.
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+# clang, libFuzzer and the sanitizer runtimes build the fuzz targets.
+FUZZ_PACKAGES := clang libfuzzer-14-dev libclang-rt-14-dev
+TEST_PACKAGES += $(FUZZ_PACKAGES)
+
+.PHONY: fuzz fuzz-build fuzz-short clean-fuzz
+
+fuzz-build: test-deps
+	@bash tools/configure.sh $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DNUMIRAX_TESTS=OFF -DNUMIRAX_FUZZ=ON
+	@$(call NINJA,$(FUZZ_BUILD),--target fuzz_targets)
+
+fuzz-short: fuzz-build
+	@cd $(FUZZ_BUILD) && ctest -L fuzz --output-on-failure -j$(JOBS)
+
+fuzz: fuzz-build
+	@sh tests/fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+test: fuzz-short
+
+clean: clean-fuzz
+clean-fuzz:
+	@rm -rf $(FUZZ_BUILD)
