@@ -173,6 +173,7 @@ Module.page = (() => {
     scheduled,
     PlayTone,
     get state() { return state; },
+    get audioState() { return audio ? audio.state : 'none'; },
 
     draw(pixels, width, height, x, y, w, h) {
       if (canvas.width !== width || canvas.height !== height) {
