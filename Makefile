@@ -33,12 +33,12 @@ build: test-deps
 	@$(call NINJA,$(BUILD))
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure --progress -j$(JOBS)
 
 test-sanitize: test-deps
 	@bash tools/configure.sh $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DNUMIRAX_SANITIZE=ON -DNUMIRAX_TESTS=ON
 	@$(call NINJA,$(SANITIZE_BUILD))
-	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS)
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure --progress -j$(JOBS)
 
 bench: build
 	@for script in bench/*.sh bench/*.py; do [ -e "$$script" ] || continue; echo "== $$script"; \
