@@ -20,9 +20,5 @@ inline constexpr std::int64_t tickDenominator = 1'193'180;
 constexpr std::int64_t TicksToNs(std::int64_t ticks) {
     return ticks * tickNumerator / tickDenominator;
 }
-// The tick in progress at `ns`: tick t runs over (t-1, t] in tick units.
-constexpr std::int64_t NsToTicks(std::int64_t ns) {
-    return ns * tickDenominator / tickNumerator;
-}
 
 }  // namespace numirax::timing
