@@ -3,7 +3,9 @@
 The layers: game -> console -> host interface <- surfaces. The host interface is the files
 directly under host/; a surface is a folder under host/ (terminal, headless, pixels, ...).
 Surfaces may use one another (a window draws with the pixel renderer) but never the console
-or the game. Tests, benchmarks and tools stand outside the layers and may include anything.
+or the game. The entry points (main.cpp, and host/*/*Main.cpp for a surface built as a
+program of its own) join the layers, and tests, benchmarks and tools stand outside them:
+these may include anything.
 Usage: include_directions.py SOURCE_ROOT"""
 import pathlib
 import re
@@ -15,6 +17,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 def Layer(path):
     """The layer of a file or include path relative to the root, or None outside them."""
     parts = pathlib.PurePosixPath(path).parts
+    if parts[-1].endswith("Main.cpp"):
+        return None
     if parts[0] in ("game", "console"):
         return parts[0]
     if parts[0] == "host":
@@ -38,6 +42,8 @@ def Violations(root):
             continue
         relative = source.relative_to(root).as_posix()
         layer = Layer(relative)
+        if layer is None:
+            continue
         for included in INCLUDE.findall(source.read_text(encoding="utf-8")):
             target = Layer(included)
             if target is None or target not in ALLOWED[layer]:
