@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages by purpose, listed once; each part adds its own: PLAY_PACKAGES += libfoo-dev
 PLAY_PACKAGES := cmake g++ ninja-build
+# The tones are heard through SDL2's audio subsystem.
+PLAY_PACKAGES += libsdl2-dev
 TEST_PACKAGES := libgtest-dev python3 python3-pyte
 # The font tables are checked against the fonts they come from; golden pictures are PNG.
 TEST_PACKAGES += libfreetype-dev fonts-pc libpng-dev
@@ -46,6 +48,64 @@ bench: build
 
 clean:
 	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD)
+
+# The web page: build-web/ holds index.html, index.js and index.wasm, built with Debian's emscripten.
+WEB_BUILD := build-web
+# Emscripten builds the page; Node runs the compiler's own scripts.
+WEB_PACKAGES := emscripten nodejs
+# The page's tests drive Debian's Chromium through puppeteer-core, installed by the machine's npm
+# (it comes with Node.js) from its lock file.
+TEST_PACKAGES += $(WEB_PACKAGES) chromium
+
+.PHONY: web web-deps play-web web-test-deps
+
+web-deps:
+	@bash tools/ensure-packages.sh web $(PLAY_PACKAGES) $(WEB_PACKAGES)
+
+web: web-deps
+	@export NODE_PATH=/usr/share/nodejs; \
+	  [ -f $(WEB_BUILD)/build.ninja ] || emcmake cmake -G Ninja -S host/web -B $(WEB_BUILD) >$(WEB_BUILD).log 2>&1 || \
+	    { cat $(WEB_BUILD).log >&2; rm -f $(WEB_BUILD).log; exit 1; }; rm -f $(WEB_BUILD).log; \
+	  $(call NINJA,$(WEB_BUILD))
+
+# Serves the page on this machine only.
+play-web: web
+	@cd $(WEB_BUILD) && echo "Open http://127.0.0.1:8000/ (Ctrl+C stops the server)" && \
+	  exec /usr/bin/python3 -m http.server 8000 --bind 127.0.0.1
+
+# The tests take the page and the npm packages of the lock file.
+web-test-deps: test-deps
+	@[ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
+	  (cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+
+test: web web-test-deps
+
+# Fuzzing: libFuzzer targets built by clang with AddressSanitizer and UBSan in their own
+# directory. `make fuzz` runs each for FUZZ_SECONDS; `make test` gives each a short run.
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+# clang, libFuzzer and the sanitizer runtimes build the fuzz targets.
+FUZZ_PACKAGES := clang libfuzzer-14-dev libclang-rt-14-dev
+TEST_PACKAGES += $(FUZZ_PACKAGES)
+
+.PHONY: fuzz fuzz-build fuzz-short clean-fuzz
+
+fuzz-build: test-deps
+	@bash tools/configure.sh $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DNUMIRAX_TESTS=OFF -DNUMIRAX_FUZZ=ON
+	@$(call NINJA,$(FUZZ_BUILD),--target fuzz_targets)
+
+fuzz-short: fuzz-build
+	@cd $(FUZZ_BUILD) && ctest -L fuzz --output-on-failure -j$(JOBS)
+
+fuzz: fuzz-build
+	@sh tests/fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+test: fuzz-short
+
+clean: clean-fuzz
+clean-fuzz:
+	@rm -rf $(FUZZ_BUILD)
 
 # Installing and packaging: build-release/ holds the program as it is installed, without tests.
 RELEASE_BUILD := build-release

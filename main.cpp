@@ -55,6 +55,6 @@ int main(int argc, char** argv) {
         std::fputs("numirax: this build has no window; play in the terminal instead.\n", stderr);
         return 1;
     }
-    TerminalHost host;
+    TerminalHost host(parsed.options.muted);
     return RunGame(host);
 }
