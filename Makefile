@@ -79,3 +79,30 @@ web-test-deps: test-deps
 	  (cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
 
 test: web web-test-deps
+
+# Fuzzing: libFuzzer targets built by clang with AddressSanitizer and UBSan in their own
+# directory. `make fuzz` runs each for FUZZ_SECONDS; `make test` gives each a short run.
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+# clang, libFuzzer and the sanitizer runtimes build the fuzz targets.
+FUZZ_PACKAGES := clang libfuzzer-14-dev libclang-rt-14-dev
+TEST_PACKAGES += $(FUZZ_PACKAGES)
+
+.PHONY: fuzz fuzz-build fuzz-short clean-fuzz
+
+fuzz-build: test-deps
+	@bash tools/configure.sh $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DNUMIRAX_TESTS=OFF -DNUMIRAX_FUZZ=ON
+	@$(call NINJA,$(FUZZ_BUILD),--target fuzz_targets)
+
+fuzz-short: fuzz-build
+	@cd $(FUZZ_BUILD) && ctest -L fuzz --output-on-failure -j$(JOBS)
+
+fuzz: fuzz-build
+	@sh tests/fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+test: fuzz-short
+
+clean: clean-fuzz
+clean-fuzz:
+	@rm -rf $(FUZZ_BUILD)
