@@ -1,7 +1,7 @@
 """Figures of the sound, measured on the real program in a pseudo-terminal: CPU of the title
 screen with its tune heard through SDL's disk driver (samples written to a file at the pace of
 a real device), muted and with no device; then CPU, bytes and threads of the idle menu once the
-tune has played out.
+tune has played out, beside the same muted. CPU is counted in nanoseconds per thread.
 
 usage: /usr/bin/python3 bench/audio.py build-directory-or-program [idle-seconds]
 """
@@ -71,15 +71,16 @@ def main():
         soundFile = os.path.join(scratch, "sound.raw")
         disk = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": soundFile}
         heard, idle = Run(program, disk, soundFile, titleSeconds, idleSeconds)
-        muted, _ = Run(program, disk, soundFile + ".muted", titleSeconds, 0, ["--mute"])
+        muted, mutedIdle = Run(program, disk, soundFile + ".muted", titleSeconds, idleSeconds, ["--mute"])
         none, _ = Run(program, {"SDL_AUDIODRIVER": "alsa", "ALSA_CONFIG_PATH": "/dev/null"}, soundFile, titleSeconds, 0)
 
     print("title, sound on (disk driver): %.2f %% of a core, %.0f KB of samples in %.0f s (goal: < 1 %%)"
           % (heard[0], heard[2] / 1000, titleSeconds))
     print("title, --mute:                 %.2f %% of a core" % muted[0])
     print("title, no device:              %.2f %% of a core" % none[0])
-    print("menu idle %.0f s after the tune: %.2f %% of a core, %d bytes to the screen, %d bytes of samples, "
+    print("menu idle %.0f s after the tune: %.3f %% of a core, %d bytes to the screen, %d bytes of samples, "
           "%d thread (goal: 0.00 %%, 0 bytes)" % (idleSeconds, idle[0], idle[1], idle[2], idle[3]))
+    print("menu idle %.0f s, --mute:        %.3f %% of a core, %d bytes to the screen" % (idleSeconds, *mutedIdle[:2]))
 
 
 if __name__ == "__main__":
