@@ -30,8 +30,11 @@ play: play-deps
 	@$(call NINJA,$(BUILD),--target numirax)
 	@$(BUILD)/numirax
 
+# The build directory as the tests want it.
+CONFIGURE_TESTS = bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=ON -DNUMIRAX_DESKTOP=ON
+
 build: test-deps
-	@bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=ON -DNUMIRAX_DESKTOP=ON
+	@$(CONFIGURE_TESTS)
 	@$(call NINJA,$(BUILD))
 
 test: build
@@ -138,3 +141,16 @@ package: release
 	@cd $(RELEASE_BUILD) && log=$$(mktemp) && \
 	  { cpack -B packages >"$$log" 2>&1 || { cat "$$log" >&2; rm -f "$$log"; exit 1; }; } && rm -f "$$log"
 	@cp $(RELEASE_BUILD)/packages/numirax_*.deb . && ls numirax_*.deb
+
+# The README's pictures: the last screens of the scripted sessions that the golden tests check,
+# drawn by the pixel renderer into docs/pictures/.
+PICTURES := docs/pictures
+SNAPSHOT := $(BUILD)/tools/snapshot/numirax-snapshot
+
+.PHONY: screenshots
+
+screenshots: test-deps
+	@$(CONFIGURE_TESTS)
+	@$(call NINJA,$(BUILD),--target numirax-snapshot)
+	@mkdir -p $(PICTURES) && for session in $$($(SNAPSHOT) --list | cut -d' ' -f1); do \
+	  $(SNAPSHOT) $$session $(PICTURES)/$$session.png || exit 1; done; ls $(PICTURES)
