@@ -24,8 +24,8 @@ using numirax::fuzz::Require;
 namespace {
 
 constexpr std::array<int, 8> usualRates = {48000, 44100, 22050, 8000, 96000, 192000, 11025, 1};
-// About 50 s of sound per input, so that a run stays quick.
-constexpr std::int64_t ticksAllowed = 30'000;
+// A stream of at most 2^20 samples per input (about 22 s at 48 kHz), so that a run stays quick.
+constexpr std::int64_t samplesAllowed = 1 << 20;
 
 // An entry as it lands on the stream, worked out apart from the synthesis.
 struct Placed {
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ToneSynth synth(rate);
     std::vector<std::int16_t> samples;
     std::vector<Placed> placed;
-    std::int64_t ticksUsed = 0, tuneStart = 0, nextTuneAt = 0;
+    std::int64_t tuneStart = 0, nextTuneAt = 0;
     bool lastSounded = false;
 
     auto render = [&] {
@@ -74,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 at += 4;
                 if (op & 4) frequency = frequency < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
                 if (op & 8) ticks = std::numeric_limits<int>::min();
-                if (ticksUsed + std::max(0, ticks) > ticksAllowed) break;
-                ticksUsed += std::max(0, ticks);
+                const std::int64_t startAt = synth.InTune() ? tuneStart : std::max(nextTuneAt, synth.End());
+                const std::int64_t ticksBefore = synth.InTune() ? synth.TuneTicks() : 0;
+                if (startAt + SampleOfTick(ticksBefore + std::max(0, ticks), rate) > samplesAllowed) break;
                 if (!synth.InTune()) {
                     tuneStart = std::max(nextTuneAt, synth.End());
                     nextTuneAt = 0;
@@ -99,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (at + 2 > size) break;
                 std::int64_t position = synth.End() + Signed16(data + at);
                 at += 2;
+                if (position > samplesAllowed) break;
                 synth.BeginTune(position);
                 nextTuneAt = position;
                 break;
