@@ -42,6 +42,28 @@ int RampEdge(int rate, std::int64_t length) {
     return fade == 0 ? toneLevel : static_cast<int>(std::ceil(toneLevel * 0.5 / static_cast<double>(fade))) + 1;
 }
 
+// Sound only inside the tones added, never louder than a tone, ramped out of and into
+// silence.
+NUMIRAX_NOT_EXPLORED void CheckStream(const std::vector<std::int16_t>& samples, const std::vector<Placed>& placed,
+                                      int rate) {
+    std::vector<bool> sounding(samples.size(), false);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Placed& entry = placed[i];
+        if (!entry.sounds) continue;
+        for (std::int64_t s = entry.first; s < entry.last; ++s) sounding[static_cast<std::size_t>(s)] = true;
+        const int edge = RampEdge(rate, entry.last - entry.first);
+        if (entry.outOfSilence)
+            Require(std::abs(samples[static_cast<std::size_t>(entry.first)]) <= edge, "a tone out of silence ramps in");
+        const Placed* next = i + 1 < placed.size() ? &placed[i + 1] : nullptr;
+        if (!next || !next->sounds || next->outOfSilence || next->first > entry.last)
+            Require(std::abs(samples[static_cast<std::size_t>(entry.last - 1)]) <= edge, "a tone into silence ramps out");
+    }
+    for (std::size_t s = 0; s < samples.size(); ++s) {
+        Require(std::abs(samples[s]) <= toneLevel, "no sample is louder than a tone");
+        if (!sounding[s]) Require(samples[s] == 0, "silence between and outside the tones");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -112,23 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     render();
     Require(synth.Rendered() == synth.End(), "once the tune has ended, all of it renders");
 
-    // Sound only inside the tones added, never louder than a tone, ramped out of and into
-    // silence.
-    std::vector<bool> sounding(samples.size(), false);
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        const Placed& entry = placed[i];
-        if (!entry.sounds) continue;
-        for (std::int64_t s = entry.first; s < entry.last; ++s) sounding[static_cast<std::size_t>(s)] = true;
-        const int edge = RampEdge(rate, entry.last - entry.first);
-        if (entry.outOfSilence)
-            Require(std::abs(samples[static_cast<std::size_t>(entry.first)]) <= edge, "a tone out of silence ramps in");
-        const Placed* next = i + 1 < placed.size() ? &placed[i + 1] : nullptr;
-        if (!next || !next->sounds || next->outOfSilence || next->first > entry.last)
-            Require(std::abs(samples[static_cast<std::size_t>(entry.last - 1)]) <= edge, "a tone into silence ramps out");
-    }
-    for (std::size_t s = 0; s < samples.size(); ++s) {
-        Require(std::abs(samples[s]) <= toneLevel, "no sample is louder than a tone");
-        if (!sounding[s]) Require(samples[s] == 0, "silence between and outside the tones");
-    }
+    CheckStream(samples, placed, rate);
     return 0;
 }
