@@ -31,7 +31,7 @@ play: play-deps
 	@$(BUILD)/numirax
 
 build: test-deps
-	@bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=ON
+	@bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=ON -DNUMIRAX_DESKTOP=ON
 	@$(call NINJA,$(BUILD))
 
 test: build
@@ -47,7 +47,7 @@ bench: build
 	  case "$$script" in *.py) /usr/bin/python3 "$$script" $(BUILD);; *) bash "$$script" $(BUILD);; esac; done
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZE_BUILD)
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD)
 
 # The web page: build-web/ holds index.html, index.js and index.wasm, built with Debian's emscripten.
 WEB_BUILD := build-web
@@ -106,3 +106,35 @@ test: fuzz-short
 clean: clean-fuzz
 clean-fuzz:
 	@rm -rf $(FUZZ_BUILD)
+
+# Installing and packaging: build-release/ holds the program as it is installed, without tests.
+RELEASE_BUILD := build-release
+PREFIX ?= /usr/local
+# Debian's hardening for what is installed.
+HARDENING := -D_FORTIFY_SOURCE=2 -fstack-protector-strong
+# The icons are drawn at build time and written as PNG files.
+INSTALL_PACKAGES := libpng-dev
+# CPack's Debian generator finds the libraries the program needs with dpkg-shlibdeps and file.
+PACKAGE_PACKAGES := $(INSTALL_PACKAGES) dpkg-dev file
+# The tests install and package it, check the desktop entry, the manual pages and the package.
+TEST_PACKAGES += $(PACKAGE_PACKAGES) desktop-file-utils man-db lintian
+
+.PHONY: release install package
+
+release:
+	@bash tools/ensure-packages.sh $(or $(PURPOSE),install) $(PLAY_PACKAGES) $(INSTALL_PACKAGES) $(EXTRA_PACKAGES)
+	@bash tools/configure.sh $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=OFF -DNUMIRAX_DESKTOP=ON \
+	  -DCMAKE_CXX_FLAGS="$(HARDENING)" -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now"
+	@$(call NINJA,$(RELEASE_BUILD))
+
+# PREFIX=/usr/local and an empty DESTDIR unless told otherwise.
+install: release
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)" --strip
+
+# Writes numirax_VERSION_ARCH.deb here: apt-get install ./numirax_*.deb installs it.
+package: PURPOSE := package
+package: EXTRA_PACKAGES := $(PACKAGE_PACKAGES)
+package: release
+	@cd $(RELEASE_BUILD) && log=$$(mktemp) && \
+	  { cpack -B packages >"$$log" 2>&1 || { cat "$$log" >&2; rm -f "$$log"; exit 1; }; } && rm -f "$$log"
+	@cp $(RELEASE_BUILD)/packages/numirax_*.deb . && ls numirax_*.deb

@@ -20,7 +20,7 @@ int RunGame(Host& host) {
         } catch (const ProgramEnd&) {
         } catch (const std::bad_alloc&) {
             try {
-                console.FatalError("Mémoire insuffisante"_cp437, FailSite::Memory);
+                console.OutOfMemory();
             } catch (const ProgramEnd&) {
             }
         }

@@ -9,14 +9,14 @@
 #include <cstdio>
 
 namespace numirax::audio {
-namespace {
 
-// Real times are CLOCK_MONOTONIC nanoseconds, the hosts' own clock.
 std::int64_t MonotonicNs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
+
+namespace {
 
 // After the queue runs dry, the device still holds a buffer or two: let them play out.
 constexpr std::int64_t drainMarginNs = 150'000'000;

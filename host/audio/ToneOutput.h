@@ -18,6 +18,9 @@
 
 namespace numirax::audio {
 
+// Real times here are CLOCK_MONOTONIC nanoseconds, the hosts' own clock.
+std::int64_t MonotonicNs();
+
 class ToneOutput {
 public:
     ToneOutput() = default;

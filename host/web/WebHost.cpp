@@ -8,7 +8,6 @@
 #include "host/Cp437.h"
 #include "host/web/FrameDump.h"
 #include "host/web/ScreenText.h"
-#include "console/Timing.h"
 
 // The page's half of the host lives in page.js as `Module.page`.
 // clang-format off

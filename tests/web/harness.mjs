@@ -81,7 +81,7 @@ export async function WaitFor(page, test, what = String(test), timeout = 20000) 
       const found = check(rows);
       if (found) return found === true ? rows : found;
     } catch (error) {
-      if (!/Module|not defined|context/.test(error.message)) throw error;
+      if (!/Module|not defined|undefined|context/.test(error.message)) throw error;  // the page is still loading
     }
     await new Promise((resolve) => setTimeout(resolve, 25));
   }
