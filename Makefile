@@ -30,8 +30,11 @@ play: play-deps
 	@$(call NINJA,$(BUILD),--target numirax)
 	@$(BUILD)/numirax
 
+# The build directory as the tests want it.
+CONFIGURE_TESTS = bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=ON -DNUMIRAX_DESKTOP=ON
+
 build: test-deps
-	@bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=ON -DNUMIRAX_DESKTOP=ON
+	@$(CONFIGURE_TESTS)
 	@$(call NINJA,$(BUILD))
 
 test: build
@@ -69,9 +72,10 @@ web: web-deps
 	  $(call NINJA,$(WEB_BUILD))
 
 # Serves the page on this machine only.
+WEB_PORT ?= 8000
 play-web: web
-	@cd $(WEB_BUILD) && echo "Open http://127.0.0.1:8000/ (Ctrl+C stops the server)" && \
-	  exec /usr/bin/python3 -m http.server 8000 --bind 127.0.0.1
+	@cd $(WEB_BUILD) && echo "Open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)" && \
+	  exec /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 # The tests take the page and the npm packages of the lock file.
 web-test-deps: test-deps
@@ -79,6 +83,12 @@ web-test-deps: test-deps
 	  (cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
 
 test: web web-test-deps
+bench: web web-test-deps
+
+.PHONY: clean-web
+clean: clean-web
+clean-web:
+	@rm -rf $(WEB_BUILD)
 
 # Fuzzing: libFuzzer targets built by clang with AddressSanitizer and UBSan in their own
 # directory. `make fuzz` runs each for FUZZ_SECONDS; `make test` gives each a short run.
@@ -138,3 +148,16 @@ package: release
 	@cd $(RELEASE_BUILD) && log=$$(mktemp) && \
 	  { cpack -B packages >"$$log" 2>&1 || { cat "$$log" >&2; rm -f "$$log"; exit 1; }; } && rm -f "$$log"
 	@cp $(RELEASE_BUILD)/packages/numirax_*.deb . && ls numirax_*.deb
+
+# The README's pictures: the last screens of the scripted sessions that the golden tests check,
+# drawn by the pixel renderer into docs/pictures/.
+PICTURES := docs/pictures
+SNAPSHOT := $(BUILD)/tools/snapshot/numirax-snapshot
+
+.PHONY: screenshots
+
+screenshots: test-deps
+	@$(CONFIGURE_TESTS)
+	@$(call NINJA,$(BUILD),--target numirax-snapshot)
+	@mkdir -p $(PICTURES) && for session in $$($(SNAPSHOT) --list | cut -d' ' -f1); do \
+	  $(SNAPSHOT) $$session $(PICTURES)/$$session.png || exit 1; done; ls $(PICTURES)
