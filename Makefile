@@ -8,6 +8,10 @@ PLAY_PACKAGES := cmake g++ ninja-build
 TEST_PACKAGES := libgtest-dev python3 python3-pyte
 # The font tables are checked against the fonts they come from; golden pictures are PNG.
 TEST_PACKAGES += libfreetype-dev fonts-pc libpng-dev
+# The window is drawn with SDL2's video.
+PLAY_PACKAGES += libsdl2-dev
+# The window's end-to-end test and benchmark: a virtual X display, keys from xdotool, pictures by xwd.
+TEST_PACKAGES += xvfb xdotool x11-apps xauth
 
 # Progress on one line in a terminal; elsewhere (logs) only what the compiler says.
 NINJA = if [ -t 1 ]; then cmake --build $(1) -j$(JOBS) $(2); else cmake --build $(1) -j$(JOBS) $(2) -- --quiet; fi
@@ -46,3 +50,10 @@ bench: build
 
 clean:
 	@rm -rf $(BUILD) $(SANITIZE_BUILD)
+
+# The game in a window: the VGA picture pixel for pixel, scaled 4:3.
+.PHONY: play-window
+play-window: play-deps
+	@[ -f $(BUILD)/build.ninja ] || bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=OFF
+	@$(call NINJA,$(BUILD),--target numirax)
+	@$(BUILD)/numirax --window

@@ -18,6 +18,8 @@ bool IsEnter(const SDL_Keysym& key) {
     return key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
 }
 
+bool HasValue(const char* variable) { return variable && *variable; }
+
 bool ShowsSomething(const char* driver) {
     for (const char* blind : {"offscreen", "dummy", "evdev"})
         if (driver && SDL_strcasecmp(driver, blind) == 0) return false;
@@ -31,13 +33,20 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::stri
     // starts a crowd of threads; the picture is small enough to be drawn by the processor.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Without X11 or Wayland there is nothing to show a window on; asking SDL would only add
+    // the complaints of the libraries it tries.
+    const bool named = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!named && !HasValue(SDL_getenv("DISPLAY")) && !HasValue(SDL_getenv("WAYLAND_DISPLAY"))) {
+        problem = "no display to open a window on (neither X11 nor Wayland)";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         problem = std::string("no display to open a window on (") + SDL_GetError() + ")";
         return nullptr;
     }
     // Without a display SDL falls back on drivers that show nothing; they serve only when
     // asked for by name (SDL_VIDEODRIVER), as the tests do.
-    if (!ShowsSomething(SDL_GetCurrentVideoDriver()) && !SDL_getenv("SDL_VIDEODRIVER")) {
+    if (!ShowsSomething(SDL_GetCurrentVideoDriver()) && !named) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         problem = "no display to open a window on (neither X11 nor Wayland)";
         return nullptr;

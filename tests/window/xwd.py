@@ -1,31 +1,38 @@
-"""Pictures of an X screen as xwd writes them, read without any imaging library."""
+"""Pictures of an X window as xwd writes them, read without any imaging library."""
 import struct
 import subprocess
 import zlib
 
 
 class Picture:
-    def __init__(self, width, height, rgb):
-        self.width, self.height, self.rgb = width, height, rgb  # rgb: bytes, 3 per pixel
+    def __init__(self, width, height, data, start, bytes_per_line, order, masks):
+        self.width, self.height = width, height
+        self._data, self._start, self._line, self._order, self._masks = data, start, bytes_per_line, order, masks
+
+    def value(self, x, y):
+        return struct.unpack_from(self._order + "I", self._data, self._start + y * self._line + x * 4)[0]
 
     def pixel(self, x, y):
-        at = (y * self.width + x) * 3
-        return tuple(self.rgb[at:at + 3])
+        value = self.value(x, y)
+        return tuple((value & mask) >> shift for mask, shift in self._masks)
 
-    def crop(self, left, top, width, height):
-        rows = [self.rgb[((top + y) * self.width + left) * 3:((top + y) * self.width + left + width) * 3]
-                for y in range(height)]
-        return Picture(width, height, b"".join(rows))
+    def lit(self, x, y):
+        """Whether the pixel is anything but black."""
+        return any(self.value(x, y) & mask for mask, _ in self._masks)
 
     def write_png(self, path):
-        raw = b"".join(b"\0" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3] for y in range(self.height))
+        raw = bytearray()
+        for y in range(self.height):
+            raw.append(0)
+            for x in range(self.width):
+                raw.extend(self.pixel(x, y))
 
         def chunk(kind, data):
             return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
         with open(path, "wb") as out:
             out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
-                      + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+                      + chunk(b"IDAT", zlib.compress(bytes(raw), 6)) + chunk(b"IEND", b""))
 
 
 def parse(data):
@@ -37,18 +44,9 @@ def parse(data):
     # xwd may call a depth-24 screen's 4-byte pixels 24 bits: the row length tells.
     if pixmap_format != 2 or bytes_per_line < width * 4 or bits_per_pixel not in (24, 32):
         raise ValueError("only ZPixmap pictures of 4-byte pixels are read")
-    start = header_size + colours * 12
-    order = "<" if byte_order == 0 else ">"
-    shifts = [(mask, (mask & -mask).bit_length() - 1) for mask in (red_mask, green_mask, blue_mask)]
-    rgb = bytearray(width * height * 3)
-    for y in range(height):
-        row = struct.unpack_from(order + "%dI" % width, data, start + y * bytes_per_line)
-        out = y * width * 3
-        for value in row:
-            for mask, shift in shifts:
-                rgb[out] = (value & mask) >> shift
-                out += 1
-    return Picture(width, height, bytes(rgb))
+    masks = [(mask, (mask & -mask).bit_length() - 1) for mask in (red_mask, green_mask, blue_mask)]
+    return Picture(width, height, data, header_size + colours * 12, bytes_per_line, "<" if byte_order == 0 else ">",
+                   masks)
 
 
 def grab(display, window="root"):
