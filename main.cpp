@@ -21,7 +21,7 @@ int RunGame(Host& host) {
         } catch (const ProgramEnd&) {
         } catch (const std::bad_alloc&) {
             try {
-                console.FatalError("Mémoire insuffisante"_cp437, FailSite::Memory);
+                console.OutOfMemory();
             } catch (const ProgramEnd&) {
             }
         }
@@ -66,6 +66,6 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    TerminalHost host;
+    TerminalHost host(parsed.options.muted);
     return RunGame(host);
 }

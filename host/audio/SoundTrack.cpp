@@ -10,7 +10,6 @@ constexpr std::int64_t nsPerSecond = 1'000'000'000;
 SoundTrack::SoundTrack(int sampleRate, std::int64_t zeroAtRealNs, std::int64_t leadTimeNs)
     : synth(sampleRate), zeroRealNs(zeroAtRealNs), leadNs(leadTimeNs) {}
 
-
 // Split in seconds and the rest, so hours of nanoseconds times the rate stay in range.
 std::int64_t SoundTrack::SampleAt(std::int64_t realNs) const {
     std::int64_t ns = realNs - zeroRealNs;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace numirax::window {
 namespace {
@@ -68,6 +69,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::stri
     SDL_SetWindowMinimumSize(host->window, 160, 120);
     SDL_StartTextInput();
     host->pacer = RealTimePacer(MonotonicNs());
+    if (settings.muted) host->tones.Mute();
     return host;
 }
 
@@ -76,6 +78,7 @@ WindowHost::~WindowHost() { GiveBack(); }
 void WindowHost::GiveBack() {
     if (givenBack) return;
     givenBack = true;
+    tones.Close();
     for (ModeTexture& mode : textures) SDL_DestroyTexture(mode.texture);
     textures.clear();
     if (preScaled) SDL_DestroyTexture(preScaled);
@@ -129,6 +132,7 @@ void WindowHost::Service(std::int64_t realNs, bool pumpNow) {
         while (SDL_PollEvent(&event)) Handle(event);
     }
     ThrowIfClosed();
+    tones.Service(realNs);
     if (realNs >= blinkDueNs) dirty = true;
     if (dirty && realNs - lastDrawNs >= frameIntervalNs) Draw(realNs);
 }
@@ -173,6 +177,7 @@ void WindowHost::Handle(const SDL_Event& event) {
 std::int64_t WindowHost::NextChoreNs() const {
     std::int64_t next = blinkDueNs;
     if (dirty) next = std::min(next, lastDrawNs + frameIntervalNs);
+    if (std::optional<std::int64_t> tonesDone = tones.NextServiceNs()) next = std::min(next, *tonesDone);
     return next;
 }
 
@@ -204,6 +209,19 @@ TimeOfDay WindowHost::LocalTime(std::int64_t) {
     tm local{};
     localtime_r(&now.tv_sec, &local);
     return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
+}
+
+void WindowHost::Sound(const Tone& tone) {
+    if (!givenBack) tones.Sound(tone, pacer.RealFor(tone.startNs));
+}
+
+void WindowHost::Silence(std::int64_t) {
+    if (!givenBack) tones.Silence();
+}
+
+// Without a sound device the bell is not heard: a window has no bell of its own.
+void WindowHost::Bell(std::int64_t atNs) {
+    if (!givenBack) tones.Bell(pacer.RealFor(atNs));
 }
 
 void WindowHost::DrawNow() {

@@ -3,7 +3,7 @@
 // a streaming texture per display mode, scaled into the window by Layout, keys from SDL's key
 // and text events, real time kept in step with virtual time by sleeping in
 // SDL_WaitEventTimeout until the next thing is due (a key, the console's deadline, a blink, a
-// frame held back to keep to about 60 a second).
+// frame held back to keep to about 60 a second). Tones and the bell go to the tone engine.
 //
 // Drawing is by damage: only the cells that changed are copied into the texture and, at
 // whole-number scales, onto the window, and only the window's rectangles under them are
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/audio/ToneOutput.h"
 #include "host/pixels/Renderer.h"
 #include "host/terminal/RealTimePacer.h"
 #include "host/window/Keys.h"
@@ -47,6 +48,9 @@ public:
     void PumpKeys(std::vector<Keystroke>& keys) override;
     std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
     TimeOfDay LocalTime(std::int64_t nowNs) override;
+    void Sound(const Tone& tone) override;
+    void Silence(std::int64_t atNs) override;
+    void Bell(std::int64_t atNs) override;
     void GiveBack() override;
 
     // For the tests and the benchmark: takes the events waiting and draws the latest frame
@@ -99,6 +103,7 @@ private:
     std::int64_t lastPumpNs = 0;
 
     RealTimePacer pacer;
+    audio::ToneOutput tones;
     bool closeRequested = false;
     bool closeReported = false;
     bool givenBack = false;

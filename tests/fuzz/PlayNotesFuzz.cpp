@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "fuzz/FuzzHost.h"
-#include "fuzz/Require.h"
+#include "tests/fuzz/FuzzHost.h"
+#include "tests/fuzz/Require.h"
 
 using namespace numirax;
 using numirax::fuzz::FuzzHost;

@@ -50,7 +50,8 @@ public:
 
     StartDisplay Adopt() override { return start; }
     void Present(const Frame& frame) override;
-    void PumpKeys(KeyboardQueue& queue, std::int64_t nowNs, bool taking) override;
+    void PumpKeys(std::vector<Keystroke>& arrived) override;
+    void KeyWanted(std::int64_t nowNs) override;
     std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
     TimeOfDay LocalTime(std::int64_t nowNs) override;
     void Sound(const Tone& tone) override;
@@ -62,6 +63,8 @@ private:
     void CheckTime(std::int64_t nowNs);
 
     std::int64_t lastArrivalNs = 0;
+    std::int64_t knownNs = 0;  // the latest virtual time the console told
+    bool keyWanted = false;
     std::uint64_t lastVersion = 0;
     std::int64_t soundingUntilNs = 0;
     std::int64_t lastToneStartNs = 0;

@@ -8,8 +8,8 @@
 #include <span>
 
 #include "console/Console.h"
-#include "fuzz/FuzzHost.h"
-#include "fuzz/Require.h"
+#include "tests/fuzz/FuzzHost.h"
+#include "tests/fuzz/Require.h"
 #include "game/Game.h"
 
 using namespace numirax;

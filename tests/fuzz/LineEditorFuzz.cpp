@@ -7,8 +7,8 @@
 #include <span>
 
 #include "console/Console.h"
-#include "fuzz/FuzzHost.h"
-#include "fuzz/Require.h"
+#include "tests/fuzz/FuzzHost.h"
+#include "tests/fuzz/Require.h"
 
 using namespace numirax;
 using numirax::fuzz::FuzzHost;

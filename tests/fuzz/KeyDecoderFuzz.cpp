@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "fuzz/Require.h"
+#include "tests/fuzz/Require.h"
 #include "host/Cp437.h"
 #include "host/terminal/KeyDecoder.h"
 #include "host/terminal/KeyTables.h"

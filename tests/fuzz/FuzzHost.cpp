@@ -1,10 +1,10 @@
-#include "fuzz/FuzzHost.h"
+#include "tests/fuzz/FuzzHost.h"
 
 #include <algorithm>
 #include <array>
 
 #include "console/Timing.h"
-#include "fuzz/Require.h"
+#include "tests/fuzz/Require.h"
 
 namespace numirax::fuzz {
 
@@ -108,26 +108,34 @@ void FuzzHost::CheckTime(std::int64_t nowNs) {
     if (arrivals.empty() && nowNs - lastArrivalNs > idleAfterLastKeyNs) throw OutOfInput{};
 }
 
-void FuzzHost::PumpKeys(KeyboardQueue& queue, std::int64_t nowNs, bool taking) {
-    while (!arrivals.empty() && nowNs >= lastArrivalNs + arrivals.front().afterNs &&
+void FuzzHost::PumpKeys(std::vector<Keystroke>& arrived) {
+    bool taking = keyWanted;
+    keyWanted = false;
+    while (!arrivals.empty() && knownNs >= lastArrivalNs + arrivals.front().afterNs &&
            (arrivals.front().together || taking)) {
-        for (Keystroke key : arrivals.front().keys) queue.Push(key);
+        arrived.insert(arrived.end(), arrivals.front().keys.begin(), arrivals.front().keys.end());
         bool single = !arrivals.front().together;
         arrivals.pop_front();
-        lastArrivalNs = nowNs;
+        lastArrivalNs = knownNs;
         if (single) break;  // one keystroke per take
     }
+}
+
+void FuzzHost::KeyWanted(std::int64_t nowNs) {
+    knownNs = nowNs;
+    keyWanted = true;
 }
 
 std::int64_t FuzzHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
     Require(deadlineNs >= nowNs, "a wait ends no earlier than it starts");
     CheckTime(nowNs);
-    if (!untilKey) return deadlineNs;
-    if (arrivals.empty()) {
-        CheckTime(deadlineNs);
-        return deadlineNs;
+    if (!untilKey || arrivals.empty()) {
+        if (untilKey) CheckTime(deadlineNs);
+        knownNs = deadlineNs;
+    } else {
+        knownNs = std::clamp(lastArrivalNs + arrivals.front().afterNs, nowNs, deadlineNs);
     }
-    return std::clamp(lastArrivalNs + arrivals.front().afterNs, nowNs, deadlineNs);
+    return knownNs;
 }
 
 TimeOfDay FuzzHost::LocalTime(std::int64_t nowNs) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/LineReading.h"
-#include "fuzz/Require.h"
+#include "tests/fuzz/Require.h"
 
 using namespace numirax;
 using numirax::fuzz::Require;
