@@ -74,9 +74,10 @@ web: web-deps
 	  $(call NINJA,$(WEB_BUILD))
 
 # Serves the page on this machine only.
+WEB_PORT ?= 8000
 play-web: web
-	@cd $(WEB_BUILD) && echo "Open http://127.0.0.1:8000/ (Ctrl+C stops the server)" && \
-	  exec /usr/bin/python3 -m http.server 8000 --bind 127.0.0.1
+	@cd $(WEB_BUILD) && echo "Open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)" && \
+	  exec /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 # The tests take the page and the npm packages of the lock file.
 web-test-deps: test-deps
@@ -84,6 +85,12 @@ web-test-deps: test-deps
 	  (cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
 
 test: web web-test-deps
+bench: web web-test-deps
+
+.PHONY: clean-web
+clean: clean-web
+clean-web:
+	@rm -rf $(WEB_BUILD)
 
 # Fuzzing: libFuzzer targets built by clang with AddressSanitizer and UBSan in their own
 # directory. `make fuzz` runs each for FUZZ_SECONDS; `make test` gives each a short run.

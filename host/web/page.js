@@ -173,6 +173,7 @@ Module.page = (() => {
     scheduled,
     PlayTone,
     get state() { return state; },
+    get audioState() { return audio ? audio.state : 'none'; },
 
     draw(pixels, width, height, x, y, w, h) {
       if (canvas.width !== width || canvas.height !== height) {
@@ -210,7 +211,7 @@ Module.page = (() => {
     },
 
     // For tests and for copying: the screen as text and the frame on the canvas.
-    screenText() { return UTF8ToString(Module._numirax_screen_text()); },
+    screenText() { return state === 'loading' ? '' : UTF8ToString(Module._numirax_screen_text()); },
     frameDump() {
       const length = Module._malloc(4);
       const pointer = Module._numirax_frame_dump(length);

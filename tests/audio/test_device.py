@@ -134,7 +134,7 @@ def test_muted_never_opens_the_device(program):
 
 # While the device plays, the ends by signal still give the terminal back.
 def test_signals_while_sounding_give_the_terminal_back(program):
-    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGSEGV):
         with tempfile.TemporaryDirectory() as scratch:
             terminal = Terminal([program], environment=DiskDriver(scratch))
             try:
@@ -142,7 +142,8 @@ def test_signals_while_sounding_give_the_terminal_back(program):
                 terminal.WaitUntil(lambda: Threads(terminal.process.pid) > 1, timeout=5, what="the device open")
                 os.kill(terminal.process.pid, number)
                 code = terminal.Exit()
-                assert code == -number, "ended with %d by %d" % (code, number)
+                # A sanitizer build reports a fault itself and exits; the terminal is given back first.
+                assert code == -number or (number == signal.SIGSEGV and code > 0), "ended with %d by %d" % (code, number)
                 CheckGivenBack(terminal, terminal.before)
             finally:
                 terminal.Close()

@@ -53,36 +53,34 @@ bool CursorOfMode(const Frame& frame) {
 
 }  // namespace
 
-std::deque<Arrival> ReadKeystrokes(std::span<const std::uint8_t> bytes) {
-    std::deque<Arrival> arrivals;
-    std::int64_t pauseNs = 0;
-    std::size_t together = 0;  // keystrokes still to join the current arrival
+void TypeKeystrokes(FuzzHost& host, std::span<const std::uint8_t> bytes) {
+    std::int64_t dueNs = 0;     // the pauses so far, added up
+    bool paused = false;        // the next arrival waits for dueNs
+    std::size_t together = 0;   // keystrokes still to join the current group
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         std::uint8_t byte = bytes[at];
         bool hasNext = at + 1 < bytes.size();
         Keystroke key{byte, 0};
         if (byte == 0xEE && hasNext) {
-            pauseNs = bytes[++at] * 10'000'000LL;
+            dueNs += bytes[++at] * 10'000'000LL;
+            paused = true;
             continue;
         }
         if (byte == 0xEF && hasNext) {
             together = bytes[++at] % 32 + 1;
-            arrivals.push_back({{}, true, pauseNs});
-            pauseNs = 0;
             continue;
         }
         if (byte == 0x00 && hasNext) key = {0, bytes[++at]};
         else if (byte == 0xFF && hasNext) key = {bytes[++at], 0};
         else if (byte >= 0xF0 && byte <= 0xFE) key = namedKeys[byte - 0xF0];
-        if (together > 0) {
-            arrivals.back().keys.push_back(key);
-            --together;
-        } else {
-            arrivals.push_back({{key}, false, pauseNs});
-            pauseNs = 0;
-        }
+        // A group arrives all at one pump; a keystroke alone when the console takes one.
+        if (paused) host.TypeAt(dueNs, {key});
+        else if (together > 0) host.Type({key});
+        else host.TypeOnTake({key});
+        ++host.keysTyped;
+        if (together > 0) --together;
+        if (together == 0) paused = false;
     }
-    return arrivals;
 }
 
 void FuzzHost::Present(const Frame& frame) {
@@ -94,6 +92,7 @@ void FuzzHost::Present(const Frame& frame) {
     Require(CursorOfMode(frame), "the cursor has a shape of the mode");
     Require(frame.version >= lastVersion, "frame versions only grow");
     lastVersion = frame.version;
+    HeadlessHost::Present(frame);
     shownMode = frame.mode;
     shownCursor = frame.cursorShape;
     if (frame.mode == ScreenMode::Graphics640)
@@ -103,47 +102,33 @@ void FuzzHost::Present(const Frame& frame) {
         Require(console->CursorColumn() <= console->Columns(), "a line's cursor is never in the pending column");
 }
 
-void FuzzHost::CheckTime(std::int64_t nowNs) {
-    if (nowNs > timeLimitNs) throw OutOfInput{};
-    if (arrivals.empty() && nowNs - lastArrivalNs > idleAfterLastKeyNs) throw OutOfInput{};
+void FuzzHost::CheckIdle() {
+    if (keysArrived >= keysTyped && latestNs - lastKeyNs > idleAfterLastKeyNs) throw OutOfScript{};
 }
 
 void FuzzHost::PumpKeys(std::vector<Keystroke>& arrived) {
-    bool taking = keyWanted;
-    keyWanted = false;
-    while (!arrivals.empty() && knownNs >= lastArrivalNs + arrivals.front().afterNs &&
-           (arrivals.front().together || taking)) {
-        arrived.insert(arrived.end(), arrivals.front().keys.begin(), arrivals.front().keys.end());
-        bool single = !arrivals.front().together;
-        arrivals.pop_front();
-        lastArrivalNs = knownNs;
-        if (single) break;  // one keystroke per take
+    std::size_t before = arrived.size();
+    HeadlessHost::PumpKeys(arrived);
+    if (arrived.size() > before) {
+        keysArrived += arrived.size() - before;
+        lastKeyNs = latestNs;
     }
 }
 
 void FuzzHost::KeyWanted(std::int64_t nowNs) {
-    knownNs = nowNs;
-    keyWanted = true;
+    latestNs = nowNs;
+    CheckIdle();
+    HeadlessHost::KeyWanted(nowNs);
 }
 
 std::int64_t FuzzHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
     Require(deadlineNs >= nowNs, "a wait ends no earlier than it starts");
-    CheckTime(nowNs);
-    if (!untilKey || arrivals.empty()) {
-        if (untilKey) CheckTime(deadlineNs);
-        knownNs = deadlineNs;
-    } else {
-        knownNs = std::clamp(lastArrivalNs + arrivals.front().afterNs, nowNs, deadlineNs);
-    }
-    return knownNs;
-}
-
-TimeOfDay FuzzHost::LocalTime(std::int64_t nowNs) {
-    std::int64_t hundredths = ((startTime.hours * 60LL + startTime.minutes) * 60 + startTime.seconds) * 100 +
-                              startTime.hundredths + nowNs / 10'000'000;
-    hundredths %= 24LL * 3600 * 100;
-    return {static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60),
-            static_cast<int>(hundredths / 100 % 60), static_cast<int>(hundredths % 100)};
+    latestNs = nowNs;
+    CheckIdle();
+    std::int64_t reached = HeadlessHost::WaitUntil(nowNs, deadlineNs, untilKey);
+    Require(reached >= nowNs && reached <= deadlineNs, "a wait ends inside its time");
+    latestNs = reached;
+    return reached;
 }
 
 // Tones follow one another: none starts before the one before it has ended or was cut.
@@ -154,18 +139,14 @@ void FuzzHost::Sound(const Tone& tone) {
     Require(tone.startNs + 1 >= soundingUntilNs, "a tone starts after the one before it");
     lastToneStartNs = tone.startNs;
     soundingUntilNs = tone.startNs + timing::TicksToNs(tone.durationTicks);
-    ++tones;
     if (tone.frequencyHz > 0) ++notes;
+    HeadlessHost::Sound(tone);
 }
 
 void FuzzHost::Silence(std::int64_t atNs) {
     Require(atNs >= lastToneStartNs, "a silence follows the tone it ends");
     soundingUntilNs = std::min(soundingUntilNs, atNs);
-}
-
-std::optional<std::uint8_t> FuzzHost::ReadInputByte() {
-    if (inputRead >= input.size()) return std::nullopt;
-    return static_cast<std::uint8_t>(input[inputRead++]);
+    HeadlessHost::Silence(atNs);
 }
 
 }  // namespace numirax::fuzz

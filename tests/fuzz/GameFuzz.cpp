@@ -1,4 +1,4 @@
-// The whole game on a host that types any keystroke stream, or reads it as redirected input.
+// The whole game on the headless host typing any keystroke stream, or reads it as redirected input.
 // Input: a byte choosing the standard streams and the start screen, two bytes of start time,
 // then the keystrokes (FuzzHost.h) or the bytes of standard input.
 #include <array>
@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3) return 0;
     const std::uint8_t setup = data[0];
     FuzzHost host;
+    host.timeLimitNs = 3600LL * 1'000'000'000;
     host.start.inputIsConsole = !(setup & 1);
     host.start.outputIsConsole = !(setup & 2);
     host.start.columns = startScreens[(setup >> 2) & 3].columns;
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.startTime = {data[1] % 24, data[2] % 60, data[2] / 60, 0};
     std::span<const std::uint8_t> rest(data + 3, size - 3);
     if (host.start.inputIsConsole)
-        host.arrivals = fuzz::ReadKeystrokes(rest);
+        fuzz::TypeKeystrokes(host, rest);
     else
         host.input.assign(rest.begin(), rest.end());
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.console = &console;
     try {
         Game(console).Run();
-    } catch (const FuzzHost::OutOfInput&) {
+    } catch (const HeadlessHost::OutOfScript&) {
         return 0;
     } catch (const ProgramEnd&) {
         Require(host.shownMode == ScreenMode::Text && host.shownCursor == CursorShape::Line,

@@ -28,13 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool redirected = setup & 64;
 
     FuzzHost host;
+    host.timeLimitNs = 3600LL * 1'000'000'000;
     if (setup & 32) host.start.columns = 40;
     std::span<const std::uint8_t> rest(data + 4, size - 4);
     if (redirected) {
         host.start.inputIsConsole = false;
         host.input.assign(rest.begin(), rest.end());
     } else {
-        host.arrivals = fuzz::ReadKeystrokes(rest);
+        fuzz::TypeKeystrokes(host, rest);
     }
     Console console(host);
     host.console = &console;
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Require(text.size() <= longestLine, "a line never exceeds 255 characters");
             }
         }
-    } catch (const FuzzHost::OutOfInput&) {
+    } catch (const HeadlessHost::OutOfScript&) {
     } catch (const ProgramEnd&) {
     }
     return 0;

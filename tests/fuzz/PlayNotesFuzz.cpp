@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FuzzHost host;
     host.start.outputIsConsole = false;  // a fatal error reports and ends at once
-    host.idleAfterLastKeyNs = host.timeLimitNs;
+    host.timeLimitNs = 3600LL * 1'000'000'000;
+    host.idleAfterLastKeyNs = host.timeLimitNs;  // nothing is typed here
     Console console(host);
     host.console = &console;
     int notesQueued = 0;
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             notesQueued += *notes;
         }
         console.BusyCount(1, 60'000'000);  // a minute: the end of the last tune plays out
-    } catch (const FuzzHost::OutOfInput&) {
+    } catch (const HeadlessHost::OutOfScript&) {
         return 0;  // past the time limit: the rest is not known
     } catch (const ProgramEnd&) {
         failed = true;

@@ -45,6 +45,20 @@ void RequireSamePicture(const pixels::Renderer& drawn, const pixels::Renderer& f
             "redrawing only what changed gives the colours drawn afresh");
 }
 
+NUMIRAX_NOT_EXPLORED void CheckDamage(const pixels::Renderer& renderer, const std::vector<pixels::Rect>& damage,
+                                      const Frame& frame, pixels::PixelFormat format) {
+    static const Palette black{};
+    const Palette& shown = frame.palette ? *frame.palette : black;
+    for (const pixels::Rect& r : damage)
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                std::size_t i = static_cast<std::size_t>(y) * renderer.Width() + x;
+                std::uint8_t index = renderer.Indexed()[i];
+                if (frame.mode == ScreenMode::Graphics640) Require(index < 16, "the 640 x 480 mode has 16 colours");
+                Require(renderer.Pixels()[i] == pixels::Pack(shown[index], format), "a pixel has its index's colour");
+            }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -97,14 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "a changed rectangle lies inside the picture");
         Require(renderer.NextChangeNs(nowNs) > nowNs, "the next blink is in the future");
 
-        const std::size_t count = static_cast<std::size_t>(renderer.Width()) * renderer.Height();
-        static const Palette black{};
-        const Palette& shown = frame.palette ? *frame.palette : black;
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint8_t index = renderer.Indexed()[i];
-            if (frame.mode == ScreenMode::Graphics640) Require(index < 16, "the 640 x 480 mode has 16 colours");
-            Require(renderer.Pixels()[i] == pixels::Pack(shown[index], format), "a pixel has its index's colour");
-        }
+        CheckDamage(renderer, damage, frame, format);
 
         pixels::Renderer fresh(format);
         fresh.Render(frame, nowNs);

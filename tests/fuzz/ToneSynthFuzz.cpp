@@ -24,8 +24,8 @@ using numirax::fuzz::Require;
 namespace {
 
 constexpr std::array<int, 8> usualRates = {48000, 44100, 22050, 8000, 96000, 192000, 11025, 1};
-// About 50 s of sound per input, so that a run stays quick.
-constexpr std::int64_t ticksAllowed = 30'000;
+// A stream of at most 2^20 samples per input (about 22 s at 48 kHz), so that a run stays quick.
+constexpr std::int64_t samplesAllowed = 1 << 20;
 
 // An entry as it lands on the stream, worked out apart from the synthesis.
 struct Placed {
@@ -42,6 +42,28 @@ int RampEdge(int rate, std::int64_t length) {
     return fade == 0 ? toneLevel : static_cast<int>(std::ceil(toneLevel * 0.5 / static_cast<double>(fade))) + 1;
 }
 
+// Sound only inside the tones added, never louder than a tone, ramped out of and into
+// silence.
+NUMIRAX_NOT_EXPLORED void CheckStream(const std::vector<std::int16_t>& samples, const std::vector<Placed>& placed,
+                                      int rate) {
+    std::vector<bool> sounding(samples.size(), false);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Placed& entry = placed[i];
+        if (!entry.sounds) continue;
+        for (std::int64_t s = entry.first; s < entry.last; ++s) sounding[static_cast<std::size_t>(s)] = true;
+        const int edge = RampEdge(rate, entry.last - entry.first);
+        if (entry.outOfSilence)
+            Require(std::abs(samples[static_cast<std::size_t>(entry.first)]) <= edge, "a tone out of silence ramps in");
+        const Placed* next = i + 1 < placed.size() ? &placed[i + 1] : nullptr;
+        if (!next || !next->sounds || next->outOfSilence || next->first > entry.last)
+            Require(std::abs(samples[static_cast<std::size_t>(entry.last - 1)]) <= edge, "a tone into silence ramps out");
+    }
+    for (std::size_t s = 0; s < samples.size(); ++s) {
+        Require(std::abs(samples[s]) <= toneLevel, "no sample is louder than a tone");
+        if (!sounding[s]) Require(samples[s] == 0, "silence between and outside the tones");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ToneSynth synth(rate);
     std::vector<std::int16_t> samples;
     std::vector<Placed> placed;
-    std::int64_t ticksUsed = 0, tuneStart = 0, nextTuneAt = 0;
+    std::int64_t tuneStart = 0, nextTuneAt = 0;
     bool lastSounded = false;
 
     auto render = [&] {
@@ -74,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 at += 4;
                 if (op & 4) frequency = frequency < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
                 if (op & 8) ticks = std::numeric_limits<int>::min();
-                if (ticksUsed + std::max(0, ticks) > ticksAllowed) break;
-                ticksUsed += std::max(0, ticks);
+                const std::int64_t startAt = synth.InTune() ? tuneStart : std::max(nextTuneAt, synth.End());
+                const std::int64_t ticksBefore = synth.InTune() ? synth.TuneTicks() : 0;
+                if (startAt + SampleOfTick(ticksBefore + std::max(0, ticks), rate) > samplesAllowed) break;
                 if (!synth.InTune()) {
                     tuneStart = std::max(nextTuneAt, synth.End());
                     nextTuneAt = 0;
@@ -99,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (at + 2 > size) break;
                 std::int64_t position = synth.End() + Signed16(data + at);
                 at += 2;
+                if (position > samplesAllowed) break;
                 synth.BeginTune(position);
                 nextTuneAt = position;
                 break;
@@ -110,23 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     render();
     Require(synth.Rendered() == synth.End(), "once the tune has ended, all of it renders");
 
-    // Sound only inside the tones added, never louder than a tone, ramped out of and into
-    // silence.
-    std::vector<bool> sounding(samples.size(), false);
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        const Placed& entry = placed[i];
-        if (!entry.sounds) continue;
-        for (std::int64_t s = entry.first; s < entry.last; ++s) sounding[static_cast<std::size_t>(s)] = true;
-        const int edge = RampEdge(rate, entry.last - entry.first);
-        if (entry.outOfSilence)
-            Require(std::abs(samples[static_cast<std::size_t>(entry.first)]) <= edge, "a tone out of silence ramps in");
-        const Placed* next = i + 1 < placed.size() ? &placed[i + 1] : nullptr;
-        if (!next || !next->sounds || next->outOfSilence || next->first > entry.last)
-            Require(std::abs(samples[static_cast<std::size_t>(entry.last - 1)]) <= edge, "a tone into silence ramps out");
-    }
-    for (std::size_t s = 0; s < samples.size(); ++s) {
-        Require(std::abs(samples[s]) <= toneLevel, "no sample is louder than a tone");
-        if (!sounding[s]) Require(samples[s] == 0, "silence between and outside the tones");
-    }
+    CheckStream(samples, placed, rate);
     return 0;
 }

@@ -4,6 +4,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { spawnSync } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
 
 export const pageDir = process.env.NUMIRAX_WEB_DIR || path.resolve(import.meta.dirname, '../../build-web');
@@ -112,4 +113,34 @@ export async function PassTitle(page) {
   await WaitFor(page, 'Appuyez sur une touche pour commencer');
   await Press(page, 'Space');
   await WaitFor(page, 'Quitter');
+}
+
+// The frame on the canvas and the canvas's pixels, taken together, and the native renderer's
+// picture of that frame. Returns a description of the first differing pixel, or null.
+const framePicture = process.env.NUMIRAX_FRAME_PICTURE || path.resolve(import.meta.dirname, '../../build/tests/web/web_frame_picture');
+
+export async function CanvasAgainstNative(page) {
+  const taken = await page.evaluate(() => {
+    const Base64 = (bytes) => {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    };
+    const dump = Module.page.frameDump();  // draws what is due first
+    const canvas = document.getElementById('screen');
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    return { dump: Base64(dump), width: canvas.width, height: canvas.height, pixels: Base64(image.data) };
+  });
+  const native = spawnSync(framePicture, { input: Buffer.from(taken.dump, 'base64'), maxBuffer: 1 << 24 });
+  if (native.error || native.status !== 0) throw new Error(`${framePicture}: ${native.error ?? native.stderr}`);
+  const width = native.stdout.readUInt32LE(0), height = native.stdout.readUInt32LE(4);
+  if (width !== taken.width || height !== taken.height)
+    return `the canvas is ${taken.width} x ${taken.height}, the native picture ${width} x ${height}`;
+  const expected = native.stdout.subarray(8), got = Buffer.from(taken.pixels, 'base64');
+  let differing = 0, first = null;
+  for (let i = 0; i < expected.length; i += 4) {
+    if (expected.readUInt32BE(i) === got.readUInt32BE(i)) continue;
+    if (differing++ === 0) first = { x: (i / 4) % width, y: Math.floor(i / 4 / width), canvas: got.readUInt32BE(i).toString(16), native: expected.readUInt32BE(i).toString(16) };
+  }
+  return differing ? `${differing} pixels differ; the first at (${first.x}, ${first.y}): canvas ${first.canvas}, native ${first.native}` : null;
 }
