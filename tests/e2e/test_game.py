@@ -1,7 +1,7 @@
 """A player's road through the game: menu, name editing, a win, a loss, the farewell; and
 Ctrl+C at the name prompt."""
-from harness import (BACKSPACE, CTRL_C, CheckGivenBack, DOWN, END, ENTER, HOME, INSERT, PassTitle, QuitAndCheck, Run,
-                     Terminal, UP, Wide)
+from harness import (BACKSPACE, CTRL_C, CheckGivenBack, DOWN, END, ENTER, HOME, INSERT, MarkedEntry, PassTitle,
+                     QuitAndCheck, Run, Terminal, UP, Wide)
 
 below = ["Trop petit recommencez", "pas assez grand recommencez", "Trop petit,assez proche recommencez",
          "Trop petit, pas très loin recommencez", "Trop petit, très proche recommencez",
@@ -10,13 +10,6 @@ above = ["Trop grand recommencez", "Trop grand,pas trop loin recommencez",
          "Trop grand  on est proche !, recommencez", "simplement plus grand recommencez",
          "un petit effort de retranchement", "Aïlle presque. Un petit peu Trop grand",
          "quelques unités près au dessus"]
-
-
-def MarkedEntry(terminal):
-    for line in terminal.Lines():
-        if "<" in line:
-            return line.split("<")[0].strip()
-    return None
 
 
 def WideText(terminal):

@@ -134,3 +134,21 @@ def Settings(terminal):
     """The pseudo-terminal's line settings as `stty -g` prints them."""
     with open(terminal.slaveName) as slave:
         return subprocess.run(["stty", "-g"], stdin=slave, capture_output=True, text=True).stdout.strip()
+
+
+def MarkedEntry(terminal):
+    """The menu entry the marker "<" stands after, if one does."""
+    for line in terminal.Lines():
+        if "<" in line:
+            return line.split("<")[0].strip()
+    return None
+
+
+def MarkMenuEntry(terminal, entry):
+    """From the main menu, moves the marker down onto `entry`."""
+    terminal.WaitFor("Quitter")
+    for _ in range(8):
+        if terminal.WaitUntil(lambda: MarkedEntry(terminal), what="the menu marker") == entry:
+            return
+        terminal.Send(DOWN, gap=0.2)
+    raise AssertionError("no menu entry " + entry)
