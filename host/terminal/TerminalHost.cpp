@@ -51,16 +51,44 @@ void WriteAllBlocking(int fd, std::string_view bytes) {
     }
 }
 
+// A terminal that says it understands no escape sequence is told why the game cannot be
+// shown on it, in one plain line, rather than sent sequences it would print.
+bool TerminalIsDumb() {
+    const char* term = std::getenv("TERM");
+    return term && std::strcmp(term, "dumb") == 0;
+}
+
+[[noreturn]] void RefuseDumbTerminal() {
+    constexpr char message[] =
+        "numirax: this terminal (TERM=dumb) cannot show the game; play it in one that understands ANSI "
+        "escape sequences.\n";
+    WriteAllBlocking(STDERR_FILENO, message);
+    std::exit(1);
+}
+
+// A closed standard stream would let the next descriptor opened take its number, and the
+// terminal would become "standard output" or "standard input": /dev/null holds each closed one.
+void ReserveStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        int held = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
+}
+
 }  // namespace
 
-TerminalHost::TerminalHost()
-    : inputIsConsole(isatty(STDIN_FILENO) == 1),
-      outputIsConsole(isatty(STDOUT_FILENO) == 1),
-      writer(DepthFromEnvironment()),
-      pacer(MonotonicNs()) {
+TerminalHost::TerminalHost() : writer(DepthFromEnvironment()), pacer(MonotonicNs()) {
+    ReserveStandardStreams();  // before anything is opened
+    inputIsConsole = isatty(STDIN_FILENO) == 1;
+    outputIsConsole = isatty(STDOUT_FILENO) == 1;
     screenFd = OpenScreen(outputIsConsole);
     if (inputIsConsole) keyboardFd = STDIN_FILENO;
     int settingsFd = inputIsConsole ? STDIN_FILENO : screenFd;
+    if (settingsFd >= 0 && isatty(settingsFd) && TerminalIsDumb()) RefuseDumbTerminal();
     if (settingsFd >= 0 && isatty(settingsFd) && terminal::Take(settingsFd, screenFd)) {
         decoder = KeyDecoder(terminal::EraseByte());
         // Keys come from the terminal only when standard input is it; otherwise nothing asks
@@ -257,14 +285,15 @@ std::int64_t TerminalHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs
         Service(realNs, false);
         return nowNs;
     }
+    // A short catch-up after a burst draws once, at its end: the grid cannot change meanwhile.
+    // A longer wait (a pause, a wait for a key) serves every chore on time.
+    const bool catchUp = !untilKey && targetNs - realNs < leadAllowedNs + frameIntervalNs;
     bool keysReported = false;
     for (;;) {
         Service(realNs, keysReported);
         if (untilKey && !arrived.empty()) break;
         if (realNs >= targetNs) break;
-        // The grid cannot change while the console waits for real time to catch up, so such a
-        // wait draws once at its end; a wait for a key serves every chore on time.
-        std::int64_t wakeNs = untilKey ? NextChoreNs(targetNs) : targetNs;
+        std::int64_t wakeNs = catchUp ? targetNs : NextChoreNs(targetNs);
         keysReported = Sleep(realNs, std::max(realNs, wakeNs), keyboardFd);
         realNs = MonotonicNs();
     }

@@ -33,6 +33,8 @@ public:
 
 private:
     static constexpr std::int64_t frameIntervalNs = 16'000'000;
+    // How far virtual time may run ahead of real time before a sync sleeps: a screen that
+    // redraws on every pass is then sent about 30 frames a second, each after one wakeup.
     static constexpr std::int64_t leadAllowedNs = 2 * frameIntervalNs;
     static constexpr std::int64_t blinkPhaseNs = 266'000'000;  // about 1.9 blinks a second
     static constexpr std::size_t arrivedLimit = 64;
