@@ -1,5 +1,4 @@
 // Chance, the clock, and the number conversions.
-#include <bit>
 #include <cmath>
 
 #include "console/Console.h"
@@ -13,7 +12,7 @@ float Console::RandomUnit() {
 
 // The third and fourth 16-bit words of the double, combined, replace bits 8 to 23.
 void Console::Reseed(double value) {
-    auto bits = std::bit_cast<std::uint64_t>(value);
+    auto bits = __builtin_bit_cast(std::uint64_t, value);  // std::bit_cast is missing from some libc++
     std::uint32_t word = static_cast<std::uint32_t>(((bits >> 32) ^ (bits >> 48)) & 0xFFFF);
     randomState = (randomState & 0xFF) | (word << 8);
 }

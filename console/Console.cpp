@@ -8,11 +8,14 @@ namespace {
 bool TextGridAccepted(int columns, int rows) {
     return (columns == 40 || columns == 80) && (rows == 25 || rows == 43 || rows == 50);
 }
+
+constexpr std::size_t spareMemoryBytes = 96 * 1024;
 }  // namespace
 
 // Adopts the display as the host finds it: no switch and no clearing now; what has to change
 // is owed to the first display operation.
-Console::Console(Host& host) : host(host), start(host.Adopt()) {
+Console::Console(Host& surface)
+    : host(surface), start(surface.Adopt()), spareMemory(new std::byte[spareMemoryBytes]) {
     if (start.mode == ScreenMode::Text && !TextGridAccepted(start.columns, start.rows)) {
         start.columns = start.columns == 40 ? 40 : 80;
         start.rows = 25;

@@ -2,8 +2,11 @@
 // The PC the game ran on: display, text output, keyboard, chance, clock, tunes, program end
 // and line input. The game talks only to this object; this object talks only to a Host.
 #include <cstdint>
+#include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "console/FailSite.h"
@@ -39,7 +42,7 @@ struct NoteEntry {
 
 class Console {
 public:
-    explicit Console(Host& host);
+    explicit Console(Host& surface);
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -78,6 +81,8 @@ public:
     [[noreturn]] void EndProgram();
     [[noreturn]] void FatalError(const Text& message, FailSite site);
     [[noreturn]] void BreakEnd();
+    // The end when memory has run out: FatalError's, allocating nothing on its way.
+    [[noreturn]] void OutOfMemory();
 
     // Line input.
     Text InputText(const Text& prompt, bool questionMark);
@@ -134,7 +139,8 @@ private:
     std::int64_t TickNs(std::int64_t tick) const;
 
     // Program end internals.
-    void WriteStdout(const Text& text);
+    void WriteStdout(std::string_view text);
+    [[noreturn]] void Report(std::string_view message, FailSite site);
     [[noreturn]] void PauseForKeyAndRestore();
     [[noreturn]] void FinishEnd();
 
@@ -145,6 +151,8 @@ private:
 
     Host& host;
     StartDisplay start;
+    // Freed when memory runs out, so that the host has room to show the report.
+    std::unique_ptr<std::byte[]> spareMemory;
 
     // Display state.
     Frame frame;

@@ -180,14 +180,14 @@ Keystroke Console::LineEditor::NextKeystroke() {
 }
 
 void Console::LineEditor::ShowCursor(bool visible) {
-    Frame& frame = console.frame;
+    Frame& screen = console.frame;
     if (!visible)
-        frame.cursorShape = CursorShape::Hidden;
+        screen.cursorShape = CursorShape::Hidden;
     else if (console.IsGraphics())
-        frame.cursorShape = insert ? CursorShape::LowerHalfBlock : CursorShape::Block;
+        screen.cursorShape = insert ? CursorShape::LowerHalfBlock : CursorShape::Block;
     else
-        frame.cursorShape = insert ? CursorShape::LowerHalf : CursorShape::Line;
-    frame.cursorColour = static_cast<std::uint8_t>(console.foreground);
+        screen.cursorShape = insert ? CursorShape::LowerHalf : CursorShape::Line;
+    screen.cursorColour = static_cast<std::uint8_t>(console.foreground);
     console.Changed();
 }
 

@@ -1,5 +1,6 @@
 // The three ends of the program: the normal end, a run-time error, and the break.
-#include <cstdio>
+#include <algorithm>
+#include <array>
 
 #include "console/Console.h"
 
@@ -7,11 +8,25 @@ namespace numirax {
 
 namespace {
 
-Text Hex4(std::uint32_t value) {
-    char digits[5];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value & 0xFFFF));
-    return digits;
-}
+// The report line is composed on the stack, so that the end taken when memory has run out
+// needs none.
+class ReportLine {
+public:
+    void Append(std::string_view part) {
+        std::size_t room = std::min(part.size(), bytes.size() - length);
+        std::copy_n(part.begin(), room, bytes.begin() + length);
+        length += room;
+    }
+    void AppendHex4(std::uint32_t value) {
+        constexpr std::string_view digits = "0123456789ABCDEF";
+        for (int shift = 12; shift >= 0; shift -= 4) Append(digits.substr((value >> shift) & 0xF, 1));
+    }
+    std::string_view View() const { return {bytes.data(), length}; }
+
+private:
+    std::array<char, 128> bytes{};  // the longest message leaves half of it free
+    std::size_t length = 0;
+};
 
 }  // namespace
 
@@ -28,7 +43,7 @@ void Console::FinishEnd() {
 
 // Plain characters on standard output: on the screen, at the cursor, when it is the console,
 // moving as a teletype does; otherwise to the stream.
-void Console::WriteStdout(const Text& text) {
+void Console::WriteStdout(std::string_view text) {
     if (!start.outputIsConsole) {
         host.WriteReport(text);
         return;
@@ -46,10 +61,27 @@ void Console::WriteStdout(const Text& text) {
     }
 }
 
-void Console::FatalError(const Text& message, FailSite site) {
+void Console::FatalError(const Text& message, FailSite site) { Report(message, site); }
+
+// The spare memory goes first, so that the host can still draw the report and restore the
+// terminal.
+void Console::OutOfMemory() {
+    spareMemory.reset();
+    Report("Mémoire insuffisante"_cp437View, FailSite::Memory);
+}
+
+void Console::Report(std::string_view message, FailSite site) {
     auto location = static_cast<std::uint32_t>(site);
-    WriteStdout("\r\n" + message + " dans " + "module " + "NUMIRAX " + " à l'adresse "_cp437 + Hex4(location >> 16) +
-                ":" + Hex4(location) + "\r\n");
+    ReportLine line;
+    line.Append("\r\n");
+    line.Append(message);
+    line.Append(" dans module NUMIRAX ");
+    line.Append(" à l'adresse "_cp437View);
+    line.AppendHex4(location >> 16);
+    line.Append(":");
+    line.AppendHex4(location & 0xFFFF);
+    line.Append("\r\n");
+    WriteStdout(line.View());
     StopNotes();
     PauseForKeyAndRestore();
 }
@@ -65,7 +97,7 @@ void Console::BreakEnd() {
 // keys typed earlier do not count, one new key does.
 void Console::PauseForKeyAndRestore() {
     if (start.inputIsConsole && start.outputIsConsole) {
-        WriteStdout("\r\nAppuyez sur une touche pour retourner au système"_cp437);
+        WriteStdout("\r\nAppuyez sur une touche pour retourner au système"_cp437View);
         BusyCount(1, 200 * 1000);
         ReceiveKeys();
         keys.Clear();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "host/Cp437.h"
 
@@ -59,13 +60,21 @@ consteval Cp437Bytes<N> ToCp437(const Utf8Literal<N>& literal) {
     return out;
 }
 
+template <Utf8Literal literal>
+inline constexpr auto cp437Literal = ToCp437(literal);
+
 }  // namespace detail
 
 template <detail::Utf8Literal literal>
 const Text& operator""_cp437() {
-    static constexpr auto converted = detail::ToCp437(literal);
-    static const Text text(converted.bytes.data(), converted.length);
+    static const Text text(detail::cp437Literal<literal>.bytes.data(), detail::cp437Literal<literal>.length);
     return text;
+}
+
+// The same bytes without a Text, for the end taken when memory has run out.
+template <detail::Utf8Literal literal>
+constexpr std::string_view operator""_cp437View() {
+    return {detail::cp437Literal<literal>.bytes.data(), detail::cp437Literal<literal>.length};
 }
 
 }  // namespace numirax

@@ -1,6 +1,7 @@
 #pragma once
 // What the console's operations cost in virtual time. The game's pauses are counted in steps,
-// never timed; one step is one microsecond, so Delay(900000) lasts 0.9 s.
+// never timed; one step is one microsecond, so Delay(900000) lasts 0.9 s. The player's tick,
+// which the hosts need too, is beside the host interface's Tone.
 #include <cstdint>
 
 namespace numirax::timing {
@@ -13,16 +14,5 @@ inline constexpr std::int64_t pollNs = 20'000;
 inline constexpr std::int64_t syncIntervalNs = 4'000'000;
 // An idle poll (nothing queued, nothing changed) lets the host sleep at most this long.
 inline constexpr std::int64_t idleWaitNs = 1'000'000'000;
-
-// Player ticks: the PC timer's 1193180 Hz clock divided by 2048.
-inline constexpr std::int64_t tickNumerator = 2048LL * 1'000'000'000LL;
-inline constexpr std::int64_t tickDenominator = 1'193'180;
-constexpr std::int64_t TicksToNs(std::int64_t ticks) {
-    return ticks * tickNumerator / tickDenominator;
-}
-// The tick in progress at `ns`: tick t runs over (t-1, t] in tick units.
-constexpr std::int64_t NsToTicks(std::int64_t ns) {
-    return ns * tickDenominator / tickNumerator;
-}
 
 }  // namespace numirax::timing

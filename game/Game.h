@@ -15,7 +15,7 @@ const Text& ContactAddress();
 
 class Game {
 public:
-    explicit Game(Console& console) : console(console) {}
+    explicit Game(Console& services) : console(services) {}
     // The program start: title, menus, screens, and the end (which throws ProgramEnd).
     [[noreturn]] void Run();
 

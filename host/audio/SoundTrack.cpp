@@ -7,8 +7,8 @@ constexpr std::int64_t nsPerSecond = 1'000'000'000;
 
 }  // namespace
 
-SoundTrack::SoundTrack(int sampleRate, std::int64_t zeroRealNs, std::int64_t leadNs)
-    : synth(sampleRate), zeroRealNs(zeroRealNs), leadNs(leadNs) {}
+SoundTrack::SoundTrack(int sampleRate, std::int64_t zeroAtRealNs, std::int64_t leadTimeNs)
+    : synth(sampleRate), zeroRealNs(zeroAtRealNs), leadNs(leadTimeNs) {}
 
 // Split in seconds and the rest, so hours of nanoseconds times the rate stay in range.
 std::int64_t SoundTrack::SampleAt(std::int64_t realNs) const {

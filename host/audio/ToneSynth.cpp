@@ -93,6 +93,11 @@ std::size_t ToneSynth::Render(std::vector<std::int16_t>& out) {
         RenderEntry(entry, entry.last, fadeOut, out);
         entries.pop_front();
     }
+    // A tune placed ahead whose entries last no time still ends where it was placed.
+    if (entries.empty() && rendered < tuneEnd) {
+        out.insert(out.end(), static_cast<std::size_t>(tuneEnd - rendered), 0);
+        rendered = tuneEnd;
+    }
     return out.size() - before;
 }
 

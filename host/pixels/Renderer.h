@@ -69,7 +69,7 @@ inline constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 
 class Renderer {
 public:
-    explicit Renderer(PixelFormat format = PixelFormat::Argb) : format(format) {}
+    explicit Renderer(PixelFormat pixelFormat = PixelFormat::Argb) : format(pixelFormat) {}
 
     const std::vector<Rect>& Render(const Frame& frame, std::int64_t nowNs);
 

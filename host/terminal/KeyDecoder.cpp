@@ -1,5 +1,6 @@
 #include "host/terminal/KeyDecoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "host/terminal/KeyTables.h"
@@ -190,6 +191,17 @@ std::size_t Utf8Length(unsigned char lead) {
     return 0;
 }
 
+// Whether a byte continues a UTF-8 sequence at `index`: the second byte's range rules out
+// overlong forms, surrogates and code points past U+10FFFF.
+bool Continues(unsigned char lead, std::size_t index, unsigned char byte) {
+    unsigned char low = 0x80, high = 0xBF;
+    if (index == 1 && lead == 0xE0) low = 0xA0;
+    if (index == 1 && lead == 0xED) high = 0x9F;
+    if (index == 1 && lead == 0xF0) low = 0x90;
+    if (index == 1 && lead == 0xF4) high = 0x8F;
+    return byte >= low && byte <= high;
+}
+
 // Applies Alt to a keystroke decoded after an Esc prefix.
 std::optional<Keystroke> WithAlt(Keystroke key) {
     if (key.character == 0) {
@@ -281,8 +293,13 @@ KeyDecoder::Outcome KeyDecoder::DecodeOne(bool final, std::vector<Keystroke>& ou
                     PushKey(keys::FromCharacterKey(static_cast<char32_t>(kind), keys::alt), out);
                     consumed += 2;
                 } else {
-                    consumed += rest.size();
+                    consumed += std::min(rest.size(), longestSequence);
                 }
+                return Outcome::Done;
+            }
+            if (end >= longestSequence) {
+                // Too long to be a key: cut where it is cut when it comes in pieces.
+                consumed += longestSequence;
                 return Outcome::Done;
             }
             auto finalByte = static_cast<unsigned char>(rest[end]);
@@ -334,7 +351,7 @@ KeyDecoder::Outcome KeyDecoder::DecodeOne(bool final, std::vector<Keystroke>& ou
             return Outcome::Done;
         }
         std::size_t have = 1;
-        while (have < length && have < rest.size() && (static_cast<unsigned char>(rest[have]) & 0xC0) == 0x80)
+        while (have < length && have < rest.size() && Continues(lead, have, static_cast<unsigned char>(rest[have])))
             ++have;
         if (have < length) {
             if (have == rest.size() && !final) return Outcome::NeedMore;

@@ -17,8 +17,8 @@ public:
     // How long an Esc may wait for the rest of a sequence before it counts as the Esc key.
     static constexpr std::int64_t escapeWaitNs = 25'000'000;
 
-    // `eraseByte`: the terminal's erase character (127 or 8), which is Backspace.
-    explicit KeyDecoder(std::uint8_t eraseByte = 127) : eraseByte(eraseByte) {}
+    // `erase`: the terminal's erase character (127 or 8), which is Backspace.
+    explicit KeyDecoder(std::uint8_t erase = 127) : eraseByte(erase) {}
 
     // Bytes that arrived at `nowNs`; decoded keystrokes are appended to `out`.
     void Feed(std::string_view bytes, std::int64_t nowNs, std::vector<Keystroke>& out);

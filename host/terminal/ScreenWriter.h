@@ -14,7 +14,7 @@ enum class ColourDepth : std::uint8_t { Ansi16, TrueColour };
 
 class ScreenWriter {
 public:
-    explicit ScreenWriter(ColourDepth depth) : depth(depth) {}
+    explicit ScreenWriter(ColourDepth colourDepth) : depth(colourDepth) {}
 
     // The terminal's size in character cells; 0 for unknown (the grid is then assumed to fit).
     // A change redraws everything.

@@ -81,7 +81,7 @@ void ReserveStandardStreams() {
 
 }  // namespace
 
-TerminalHost::TerminalHost() : writer(DepthFromEnvironment()), pacer(MonotonicNs()) {
+TerminalHost::TerminalHost(bool muted) : writer(DepthFromEnvironment()), pacer(MonotonicNs()) {
     ReserveStandardStreams();  // before anything is opened
     inputIsConsole = isatty(STDIN_FILENO) == 1;
     outputIsConsole = isatty(STDOUT_FILENO) == 1;
@@ -105,6 +105,7 @@ TerminalHost::TerminalHost() : writer(DepthFromEnvironment()), pacer(MonotonicNs
     }
     // Real-time pacing only matters to someone watching or typing.
     paced = screenFd >= 0 || keyboardFd >= 0;
+    if (muted || !paced) tones.Mute();  // unpaced tones would come faster than they play
     UpdateWindowSize();
 }
 
@@ -223,6 +224,7 @@ void TerminalHost::Service(std::int64_t realNs, bool keysReported) {
         }
     }
     ReadKeys(realNs, keysReported);
+    tones.Service(realNs);
     SendPending();
     if (blinking && BlinkVisible(realNs) != shownBlinkVisible) dirty = true;
     if (dirty && realNs - lastDrawNs >= frameIntervalNs) Draw(realNs);
@@ -237,6 +239,7 @@ std::int64_t TerminalHost::NextChoreNs(std::int64_t limitNs) const {
         if (blinking) next = std::min(next, (MonotonicNs() / blinkPhaseNs + 1) * blinkPhaseNs);
     }
     if (std::optional<std::int64_t> escape = decoder.Deadline()) next = std::min(next, *escape);
+    if (std::optional<std::int64_t> tonesDone = tones.NextServiceNs()) next = std::min(next, *tonesDone);
     return next;
 }
 
@@ -308,8 +311,13 @@ TimeOfDay TerminalHost::LocalTime(std::int64_t) {
     return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-void TerminalHost::Bell(std::int64_t) {
-    if (screenFd < 0) return;
+void TerminalHost::Sound(const Tone& tone) { tones.Sound(tone, pacer.RealFor(tone.startNs)); }
+
+void TerminalHost::Silence(std::int64_t) { tones.Silence(); }
+
+// The terminal's own bell only where no tone can be heard.
+void TerminalHost::Bell(std::int64_t atNs) {
+    if (tones.Bell(pacer.RealFor(atNs)) || screenFd < 0) return;
     pending += '\a';
     SendPending();
 }
@@ -357,6 +365,7 @@ void TerminalHost::WriteReport(std::string_view cp437) {
 // The picture is left unfinished: the alternate screen goes away with it. The restore bytes
 // begin by cancelling whatever sequence a cut write left open.
 void TerminalHost::GiveBack() {
+    tones.Close();
     terminal::GiveBack();
     if (screenFd >= 0) {
         close(screenFd);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/audio/ToneOutput.h"
 #include "host/terminal/KeyDecoder.h"
 #include "host/terminal/RealTimePacer.h"
 #include "host/terminal/ScreenWriter.h"
@@ -16,7 +17,7 @@ namespace numirax {
 
 class TerminalHost : public Host {
 public:
-    TerminalHost();
+    explicit TerminalHost(bool muted = false);
     ~TerminalHost() override;
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
@@ -26,6 +27,8 @@ public:
     void PumpKeys(std::vector<Keystroke>& keys) override;
     std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
     TimeOfDay LocalTime(std::int64_t nowNs) override;
+    void Sound(const Tone& tone) override;
+    void Silence(std::int64_t atNs) override;
     void Bell(std::int64_t atNs) override;
     std::optional<std::uint8_t> ReadInputByte() override;
     void WriteReport(std::string_view cp437) override;
@@ -63,6 +66,7 @@ private:
     ScreenWriter writer;
     RealTimePacer pacer;
     bool paced = false;
+    audio::ToneOutput tones;
 
     std::deque<Keystroke> arrived;
     std::vector<Keystroke> decoded;

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"UnknownAfterHelp", {"--help", "-x"}, nullptr, OptionsAction::Refuse, terminal, false},
                       OptionsCase{"Argument", {"500"}, nullptr, OptionsAction::Refuse, terminal, false},
                       OptionsCase{"NoEqualsForm", {"--window=yes"}, nullptr, OptionsAction::Refuse, terminal, false}),
-    [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OptionsCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(Options, RefusalNamesTheArgumentWithoutControlBytes) {
     const std::vector<const char*> arguments{"--\x1b]0;owned\x07"};

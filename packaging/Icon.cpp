@@ -1,0 +1,64 @@
+// Draws the program's icon with the display's own 8 x 8 font and standard colours: a question
+// mark in a double frame, three cells square, scaled up by whole pixels and centred on a
+// square of the background colour.
+//
+//   numirax-icon SIZE ICON.png
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/DisplayModes.h"
+#include "host/pixels/Renderer.h"
+#include "tools/picture/Png.h"
+
+using namespace numirax;
+
+namespace {
+
+constexpr int cells = 3;
+constexpr std::uint8_t frameColour = 11, markColour = 14;  // light cyan, yellow
+constexpr Rgb background = palettes::standardColours[1];   // blue
+
+picture::Picture Draw(int size) {
+    // The graphics modes draw every cell on colour 0: a palette of its own makes that blue.
+    static const Palette palette = [] {
+        Palette colours = palettes::standard;
+        colours[0] = background;
+        return colours;
+    }();
+    Frame frame;
+    frame.mode = ScreenMode::Graphics320;
+    frame.columns = frame.rows = cells;
+    frame.palette = &palette;
+    constexpr std::array<std::uint8_t, cells * cells> drawing = {0xC9, 0xCD, 0xBB, 0xBA, '?', 0xBA, 0xC8, 0xCD, 0xBC};
+    for (const std::uint8_t character : drawing)
+        frame.cells.push_back(Cell{character, character == '?' ? markColour : frameColour});
+    pixels::Renderer renderer;
+    renderer.Render(frame, 0);
+
+    const int drawn = renderer.Width();
+    const int scale = size / drawn, margin = (size - drawn * scale) / 2;
+    picture::Picture icon{size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size) * size,
+                                                                 pixels::Pack(background, pixels::PixelFormat::Argb))};
+    for (int y = 0; y < drawn * scale; ++y)
+        for (int x = 0; x < drawn * scale; ++x)
+            icon.argb[static_cast<std::size_t>(margin + y) * size + margin + x] =
+                renderer.Pixels()[(y / scale) * drawn + x / scale];
+    return icon;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int size = argc == 3 ? std::atoi(argv[1]) : 0;
+    if (size < 24 || size > 1024) {
+        std::fprintf(stderr, "usage: %s SIZE ICON.png (SIZE from 24 to 1024 pixels)\n", argv[0]);
+        return 2;
+    }
+    if (!picture::WritePng(argv[2], Draw(size))) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,74 @@
+# What the install and the package tests share: their arguments, a scratch folder, the
+# failure count, and the checks of an installed tree.
+# Usage, from a test script: source checks.sh BUILD_DIR VERSION
+set -uo pipefail
+build=$1
+version=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+Finish() {  # what was checked
+    [ $failures -eq 0 ] && echo "$1: all checks passed"
+    exit $((failures > 0))
+}
+
+# The files a player needs, under ROOT/PREFIX.
+CheckFiles() {  # root prefix
+    local base=$1$2
+    for file in games/numirax share/man/man6/numirax.6.gz share/man/fr/man6/numirax.6.gz \
+        share/applications/numirax.desktop share/doc/numirax/copyright share/doc/numirax/changelog.gz; do
+        [ -f "$base/$file" ] || fail "$file is not installed"
+    done
+    [ -x "$base/games/numirax" ] || fail "the program is not executable"
+    for size in 48 128 256; do
+        local icon=$base/share/icons/hicolor/${size}x$size/apps/numirax.png
+        file -b "$icon" | grep -q "^PNG image data, $size x $size," || fail "icon $size: $(file -b "$icon")"
+    done
+    desktop-file-validate "$base/share/applications/numirax.desktop" || fail "desktop entry refused"
+    grep -qx 'Exec=numirax --window' "$base/share/applications/numirax.desktop" || fail "desktop entry does not start the window game"
+    # Each manual page is found by its language and renders without a warning.
+    local language heading
+    for language in en:NAME fr:NOM; do
+        heading=${language#*:}
+        language=${language%:*}
+        MANPATH=$base/share/man MANWIDTH=80 man --warnings -L "$language" 6 numirax >"$scratch/man" 2>"$scratch/man-warnings" ||
+            fail "man -L $language numirax fails: $(cat "$scratch/man-warnings")"
+        [ -s "$scratch/man-warnings" ] && fail "man -L $language warns: $(cat "$scratch/man-warnings")"
+        grep -qx "$heading" "$scratch/man" || fail "man -L $language shows no $heading section"
+    done
+}
+
+# The installed program answers its options and plays a whole game from a file.
+CheckProgram() {  # program version
+    local program=$1
+    "$program" --version >"$scratch/out" 2>&1 </dev/null || fail "--version fails"
+    [ "$(cat "$scratch/out")" = "numirax $2" ] || fail "--version says: $(cat "$scratch/out")"
+    "$program" --help >"$scratch/out" 2>&1 </dev/null || fail "--help fails"
+    grep -q -- '--window' "$scratch/out" || fail "--help does not list --window"
+    "$program" --no-such-option >"$scratch/out" 2>"$scratch/err" </dev/null
+    local status=$?
+    [ $status -eq 2 ] || fail "an unknown option exits $status"
+    [ "$(head -n 1 "$scratch/err")" = "numirax: unknown option '--no-such-option'" ] ||
+        fail "an unknown option says: $(cat "$scratch/err")"
+
+    # No terminal: the keys come from the file and nothing waits. Title, menu, name, then each
+    # turn's poll takes an x and the line a guess of 0, never the secret. With all ten guesses
+    # the game ends and N goes back to the menu, whose poll meets the end of the input: a
+    # normal end. One guess fewer leaves the last line to meet it, which is reported.
+    local guesses expected
+    for guesses in 10:"" 9:"Entrée hors des limites du fichier"; do
+        expected=${guesses#*:}
+        guesses=${guesses%%:*}
+        { printf '\r\rJean\r'; for _ in $(seq "$guesses"); do printf 'x0\r'; done; printf n; } >"$scratch/keys"
+        timeout 60 setsid -w "$program" <"$scratch/keys" >"$scratch/out" 2>&1
+        status=$?
+        [ $status -eq 0 ] || fail "a game of $guesses guesses from a file exits $status"
+        if [ -z "$expected" ]; then
+            [ -s "$scratch/out" ] && fail "a whole game from a file writes: $(cat "$scratch/out")"
+        else
+            grep -q "^$expected" "$scratch/out" || fail "$guesses guesses from a file end without the report: $(cat "$scratch/out")"
+        fi
+    done
+}

@@ -1,0 +1,77 @@
+#include "host/web/WebKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace numirax::web {
+namespace {
+
+struct KeyCase {
+    const char* what;
+    std::string code, key;
+    unsigned modifiers;
+    Keystroke expected;
+    bool browserKeepsIt = false;
+};
+
+TEST(WebKeys, KeyEventsBecomePcKeystrokes) {
+    const KeyCase cases[] = {
+        {"letter", "KeyA", "a", 0, {'a', 30}},
+        {"shifted letter", "KeyA", "A", shift, {'A', 30}},
+        {"French layout: the A key sits where Q does", "KeyQ", "a", 0, {'a', 16}},
+        {"é on a French keyboard", "Digit2", "é", 0, {130, 3}},
+        {"è", "Digit7", "è", 0, {138, 8}},
+        {"AltGr types its character", "Digit0", "@", ctrl | alt | altGraph, {'@', 11}},
+        {"keypad digit", "Numpad7", "7", 0, {'7', 71}},
+        {"Enter", "Enter", "Enter", 0, {13, 28}},
+        {"keypad Enter", "NumpadEnter", "Enter", 0, {13, 28}},
+        {"Esc", "Escape", "Escape", 0, {27, 1}},
+        {"Backspace", "Backspace", "Backspace", 0, {8, 14}},
+        {"Tab", "Tab", "Tab", 0, {9, 15}},
+        {"Shift+Tab", "Tab", "Tab", shift, {0, 15}},
+        {"Up", "ArrowUp", "ArrowUp", 0, {0, 72}},
+        {"Down", "ArrowDown", "ArrowDown", 0, {0, 80}},
+        {"keypad Left with Num Lock off", "Numpad4", "ArrowLeft", 0, {0, 75}},
+        {"Ctrl+Right", "ArrowRight", "ArrowRight", ctrl, {0, 116}},
+        {"Del", "Delete", "Delete", 0, {0, 83}},
+        {"Ctrl+C", "KeyC", "c", ctrl, {3, 46}},
+        {"Ctrl+A on a French keyboard", "KeyQ", "a", ctrl, {1, 16}},
+        {"Ctrl+letter on a layout without Latin letters", "KeyC", "с", ctrl, {3, 46}},
+        {"Ctrl+2", "Digit2", "é", ctrl, {0, 3}},
+        {"Ctrl+Enter", "Enter", "Enter", ctrl, {10, 28}},
+        {"Ctrl+Backspace", "Backspace", "Backspace", ctrl, {127, 14}},
+        {"Alt+letter by its place", "KeyQ", "a", alt, {0, 16}},
+        {"Alt+1", "Digit1", "&", alt, {0, 120}},
+        {"Alt+=", "Equal", "=", alt, {0, 131}},
+        {"Pause is Ctrl+Break", "Pause", "Pause", 0, ctrlBreak},
+        {"Ctrl+Pause", "Pause", "Cancel", ctrl, ctrlBreak},
+        {"F1 reaches the game, the browser keeps it too", "F1", "F1", 0, {0, 59}, true},
+        {"Shift+F12", "F12", "F12", shift, {0, 136}, true},
+    };
+    for (const KeyCase& c : cases) {
+        std::optional<PageKey> got = FromKeyEvent(c.code, c.key, c.modifiers);
+        ASSERT_TRUE(got) << c.what;
+        EXPECT_EQ(got->keystroke, c.expected) << c.what << ": got " << int(got->keystroke.character) << ","
+                                              << int(got->keystroke.scan);
+        EXPECT_EQ(got->browserKeepsIt, c.browserKeepsIt) << c.what;
+    }
+}
+
+TEST(WebKeys, KeysWithoutAPcFormStayTheBrowsers) {
+    const KeyCase cases[] = {
+        {"a modifier alone", "ShiftLeft", "Shift", shift, {}},
+        {"a dead key, before the letter it accents", "BracketLeft", "Dead", 0, {}},
+        {"a character outside code page 437", "KeyE", "€", 0, {}},
+        {"a picture of a control code", "KeyA", "☺", 0, {}},
+        {"the system key's shortcuts", "KeyR", "r", meta, {}},
+        {"Ctrl+Shift shortcuts (developer tools)", "KeyI", "I", ctrl | shift, {}},
+        {"Alt with a key the PC gives nothing for", "Comma", ",", alt, {}},
+        {"Ctrl+Alt without AltGr", "KeyA", "a", ctrl | alt, {}},
+        {"a key that names itself", "ContextMenu", "ContextMenu", 0, {}},
+    };
+    for (const KeyCase& c : cases) EXPECT_FALSE(FromKeyEvent(c.code, c.key, c.modifiers)) << c.what;
+}
+
+}  // namespace
+}  // namespace numirax::web

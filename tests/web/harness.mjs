@@ -1,0 +1,146 @@
+// Drives the built page in headless Chromium: a static server on 127.0.0.1, a browser with a
+// fresh profile, and helpers that read the screen as text and type as a player does.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { spawnSync } from 'node:child_process';
+import puppeteer from 'puppeteer-core';
+
+export const pageDir = process.env.NUMIRAX_WEB_DIR || path.resolve(import.meta.dirname, '../../build-web');
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+export function Serve(directory = pageDir) {
+  if (!fs.existsSync(path.join(directory, 'index.html'))) throw new Error(`no page in ${directory}: build it with make web`);
+  const requested = [];
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    requested.push(name);
+    const file = path.join(directory, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(directory) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    requested,
+    close: () => new Promise((done) => server.close(done)),
+  })));
+}
+
+// The browser: a setting (CHROMIUM) or the first Chromium on PATH; never one of puppeteer's own.
+export function FindChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const directory of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const candidate = path.join(directory, name);
+      try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch {}
+    }
+  }
+  throw new Error('no Chromium found: install it or set CHROMIUM to its path');
+}
+
+export async function Launch({ autoplay = true } = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'numirax-chromium-'));
+  // puppeteer adds --headless itself.
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--mute-audio', `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium will not start as root otherwise
+  if (autoplay) args.push('--autoplay-policy=no-user-gesture-required');
+  const browser = await puppeteer.launch({ executablePath: FindChromium(), headless: 'shell', args });
+  const close = browser.close.bind(browser);
+  browser.close = async () => { await close(); fs.rmSync(profile, { recursive: true, force: true }); };
+  return browser;
+}
+
+// A page of the game, loaded and started, with the errors it reports collected.
+export async function OpenGame(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.goto(url);
+  return page;
+}
+
+export const Screen = (page) => page.evaluate(() => Module.page.screenText());
+export const Rows = async (page) => (await Screen(page)).split('\n');
+
+// Waits until the screen as text satisfies `test` (a string it holds, or a function of the
+// rows), and returns the rows.
+export async function WaitFor(page, test, what = String(test), timeout = 20000) {
+  const check = typeof test === 'function' ? test : (rows) => rows.join('\n').includes(test);
+  const end = Date.now() + timeout;
+  let rows = [];
+  while (Date.now() < end) {
+    try {
+      rows = await Rows(page);
+      const found = check(rows);
+      if (found) return found === true ? rows : found;
+    } catch (error) {
+      if (!/Module|not defined|undefined|context/.test(error.message)) throw error;  // the page is still loading
+    }
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+  throw new Error(`timed out waiting for ${what}; the screen:\n${rows.join('\n')}`);
+}
+
+export async function Press(page, ...keys) {
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    await new Promise((resolve) => setTimeout(resolve, 30));
+  }
+}
+
+export async function Type(page, text) {
+  for (const character of text) await Press(page, character);
+}
+
+// A character as a keyboard of another layout types it: puppeteer's keyboard.type sends no
+// key event for characters outside its US layout, so this goes through CDP.
+export async function TypeForeign(page, key, code) {
+  const session = await page.createCDPSession();
+  await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, text: key, unmodifiedText: key });
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code });
+  await session.detach();
+}
+
+export async function PassTitle(page) {
+  await WaitFor(page, 'Appuyez sur une touche pour commencer');
+  await Press(page, 'Space');
+  await WaitFor(page, 'Quitter');
+}
+
+// The frame on the canvas and the canvas's pixels, taken together, and the native renderer's
+// picture of that frame. Returns a description of the first differing pixel, or null.
+const framePicture = process.env.NUMIRAX_FRAME_PICTURE || path.resolve(import.meta.dirname, '../../build/tests/web/web_frame_picture');
+
+export async function CanvasAgainstNative(page) {
+  const taken = await page.evaluate(() => {
+    const Base64 = (bytes) => {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    };
+    const dump = Module.page.frameDump();  // draws what is due first
+    const canvas = document.getElementById('screen');
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    return { dump: Base64(dump), width: canvas.width, height: canvas.height, pixels: Base64(image.data) };
+  });
+  const native = spawnSync(framePicture, { input: Buffer.from(taken.dump, 'base64'), maxBuffer: 1 << 24 });
+  if (native.error || native.status !== 0) throw new Error(`${framePicture}: ${native.error ?? native.stderr}`);
+  const width = native.stdout.readUInt32LE(0), height = native.stdout.readUInt32LE(4);
+  if (width !== taken.width || height !== taken.height)
+    return `the canvas is ${taken.width} x ${taken.height}, the native picture ${width} x ${height}`;
+  const expected = native.stdout.subarray(8), got = Buffer.from(taken.pixels, 'base64');
+  let differing = 0, first = null;
+  for (let i = 0; i < expected.length; i += 4) {
+    if (expected.readUInt32BE(i) === got.readUInt32BE(i)) continue;
+    if (differing++ === 0) first = { x: (i / 4) % width, y: Math.floor(i / 4 / width), canvas: got.readUInt32BE(i).toString(16), native: expected.readUInt32BE(i).toString(16) };
+  }
+  return differing ? `${differing} pixels differ; the first at (${first.x}, ${first.y}): canvas ${first.canvas}, native ${first.native}` : null;
+}

@@ -1,0 +1,63 @@
+// The page around the game: a hidden page stops the game until it is shown again, and a
+// browser that lets no page sound before a key starts the game on the first key.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { Launch, OpenGame, PassTitle, Press, Screen, Serve, WaitFor } from './harness.mjs';
+
+let server;
+before(async () => { server = await Serve(); });
+after(async () => { await server?.close(); });
+
+const Pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The browser itself hides a page only when it is put away; this says so as it would.
+const SetHidden = (page, hidden) => page.evaluate((hidden) => {
+  if (hidden) {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+  } else {
+    delete document.hidden;
+    delete document.visibilityState;
+  }
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
+test('a hidden page stops the game, which goes on when the page is shown', async () => {
+  const browser = await Launch();
+  try {
+    const page = await OpenGame(browser, server.url);
+    await PassTitle(page);
+    await Press(page, 'ArrowDown', 'Enter');
+    await WaitFor(page, 'Computing process');  // the rules: numbers drawn anew on every pass
+    await SetHidden(page, true);
+    await Pause(100);
+    const hidden = await Screen(page);
+    await Pause(600);
+    assert.equal(await Screen(page), hidden, 'the numbers kept changing while hidden');
+    await Press(page, 'Escape');  // a key typed meanwhile waits
+    await SetHidden(page, false);
+    await WaitFor(page, 'Quitter', 'the menu after the key typed while hidden');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('without leave to sound, the first key starts the game and its sound', async (t) => {
+  const browser = await Launch({ autoplay: false });
+  try {
+    const page = await OpenGame(browser, server.url);
+    await page.waitForFunction(() => Module.page.state !== 'loading');
+    const start = await page.evaluate(() => `${Module.page.state}, sound ${Module.page.audioState}`);
+    if (start === 'running, sound running') return t.skip('this browser let the page sound without a key');
+    assert.equal(start, 'gate, sound suspended');
+    assert.match(await page.$eval('#message', (element) => element.innerText), /Appuyez sur une touche/);
+    assert.equal(await Screen(page), '', 'the game started before the key');
+    await Press(page, 'Space');
+    await WaitFor(page, 'Appuyez sur une touche pour commencer');
+    await page.waitForFunction(() => Module.page.scheduled.length > 0, { timeout: 5000 });
+    assert.equal(await page.$eval('#message', (element) => element.hidden), true);
+  } finally {
+    await browser.close();
+  }
+});
