@@ -5,11 +5,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages by purpose, listed once; each part adds its own: PLAY_PACKAGES += libfoo-dev
 PLAY_PACKAGES := cmake g++ ninja-build
-# The tones are heard through SDL2's audio subsystem.
+# The tones are heard through SDL2's audio subsystem; the window is drawn with its video.
 PLAY_PACKAGES += libsdl2-dev
 TEST_PACKAGES := libgtest-dev python3 python3-pyte
 # The font tables are checked against the fonts they come from; golden pictures are PNG.
 TEST_PACKAGES += libfreetype-dev fonts-pc libpng-dev
+# The window's end-to-end test and benchmark: a virtual X display, keys from xdotool, pictures by xwd.
+TEST_PACKAGES += xvfb xdotool x11-apps xauth
 
 # Progress on one line in a terminal; elsewhere (logs) only what the compiler says.
 NINJA = if [ -t 1 ]; then cmake --build $(1) -j$(JOBS) $(2); else cmake --build $(1) -j$(JOBS) $(2) -- --quiet; fi
@@ -161,3 +163,10 @@ screenshots: test-deps
 	@$(call NINJA,$(BUILD),--target numirax-snapshot)
 	@mkdir -p $(PICTURES) && for session in $$($(SNAPSHOT) --list | cut -d' ' -f1); do \
 	  $(SNAPSHOT) $$session $(PICTURES)/$$session.png || exit 1; done; ls $(PICTURES)
+
+# The game in a window: the VGA picture pixel for pixel, scaled 4:3.
+.PHONY: play-window
+play-window: play-deps
+	@[ -f $(BUILD)/build.ninja ] || bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=OFF
+	@$(call NINJA,$(BUILD),--target numirax)
+	@$(BUILD)/numirax --window

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "host/Options.h"
 #include "host/terminal/TerminalHost.h"
+#include "host/window/WindowHost.h"
 
 namespace {
 
@@ -52,8 +53,18 @@ int main(int argc, char** argv) {
         break;
     }
     if (parsed.options.surface == Surface::Window) {
-        std::fputs("numirax: this build has no window; play in the terminal instead.\n", stderr);
-        return 1;
+        std::string problem;
+        std::unique_ptr<window::WindowHost> shown = window::WindowHost::Open({0, 0, parsed.options.muted}, problem);
+        if (!shown) {
+            std::fprintf(stderr, "numirax: %s; numirax without --window plays in the terminal.\n", problem.c_str());
+            return 1;
+        }
+        try {
+            return RunGame(*shown);
+        } catch (const window::WindowClosed&) {  // the player closed the window
+            shown->GiveBack();
+            return 0;
+        }
     }
     TerminalHost host(parsed.options.muted);
     return RunGame(host);

@@ -1,36 +1,19 @@
 // Figures for the game on the headless host: the real time of a complete ten-guess game,
 // and the resident memory after 1,000 and after 100,000 trips to the menu.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <string>
 
 #include "game/Game.h"
 #include "host/headless/HeadlessHost.h"
+#include "tests/support/GameScreens.h"
 #include "tests/support/MenuTrips.h"
+#include "tests/support/Screen.h"
 
 namespace {
 
 using namespace numirax;
-
-constexpr Keystroke enter{13, 28};
-constexpr Keystroke up{0, 72};
-constexpr Keystroke down{0, 80};
-
-std::string Row(const Frame& frame, int row, int first, int last) {
-    std::string text;
-    for (int column = first; column <= last; ++column) text += static_cast<char>(frame.At(row, column).character);
-    return text;
-}
-
-int TriesShown(const Frame& frame) {
-    std::string row = Row(frame, 3, 1, frame.columns);
-    std::size_t at = row.find("Essais restants");
-    return at == std::string::npos ? -1 : std::atoi(row.c_str() + at + 15);
-}
+using testing::keys::enter;
+using testing::keys::up;
 
 // Runs the program to its end; returns whether it ended by itself.
 bool Run(HeadlessHost& host, std::int64_t* virtualNs = nullptr) {
@@ -52,20 +35,9 @@ void ScriptTenGuessGame(HeadlessHost& host) {
     host.TypeOnTake({Key('x'), enter});
     host.TypeTextOnTake("Bench\r");
     for (int tries = 10; tries >= 1; --tries)
-        host.When(
-            [tries](const Frame& frame) {
-                return frame.mode == ScreenMode::Graphics640 && TriesShown(frame) == tries &&
-                       Row(frame, 14, 20, 23) == "?   ";
-            },
-            {Key('2'), Key('0'), Key('0'), Key('0'), enter});
+        host.When([tries](const Frame& frame) { return testing::AwaitsGuess(frame, tries); },
+                  {Key('2'), Key('0'), Key('0'), Key('0'), enter});
     host.TypeOnTake({Key('n'), up, enter, enter});
-}
-
-std::size_t ResidentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) / 1024;
 }
 
 }  // namespace
@@ -93,8 +65,8 @@ int main() {
     int menus = 0;
     testing::ScriptMenuTrips(host, trips, [&](int arrivals) {
         menus = arrivals;
-        if (menus == 1'000) at1000 = ResidentKiB();
-        if (menus == trips) atEnd = ResidentKiB();
+        if (menus == 1'000) at1000 = testing::ResidentBytes() / 1024;
+        if (menus == trips) atEnd = testing::ResidentBytes() / 1024;
     });
     host.TypeOnTake({Key('x')});
     auto tripsStart = std::chrono::steady_clock::now();

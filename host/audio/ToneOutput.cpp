@@ -64,7 +64,12 @@ void ToneOutput::Mute() {
 }
 
 bool ToneOutput::Open() {
-    if (device != 0) return true;
+    if (device != 0) {
+        // Played out but not yet closed: the device has been playing its own silence since,
+        // so the stream starts again from now.
+        if (track->Finished() && SDL_GetQueuedAudioSize(device) == 0) track.emplace(track->SampleRate(), MonotonicNs());
+        return true;
+    }
     if (muted || failed) return false;
     DeviceCall call;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

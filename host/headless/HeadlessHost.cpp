@@ -84,6 +84,7 @@ std::int64_t HeadlessHost::WaitEnd(std::int64_t nowNs, std::int64_t deadlineNs, 
 }
 
 TimeOfDay HeadlessHost::LocalTime(std::int64_t nowNs) {
+    if (clockStopped) return startTime;
     std::int64_t hundredths =
         ((startTime.hours * 60LL + startTime.minutes) * 60 + startTime.seconds) * 100 + startTime.hundredths +
         nowNs / 10'000'000;

@@ -21,6 +21,7 @@ public:
     // Set before the console is made.
     StartDisplay start;
     TimeOfDay startTime{12, 0, 0, 0};
+    bool clockStopped = false;  // the time of day stays at startTime
     std::int64_t timeLimitNs = 24LL * 3600 * 1'000'000'000;
 
     // Keystrokes reach the console at the next pump, as typed keys do.

@@ -88,6 +88,27 @@ TEST_F(ToneOutputTest, TheDeviceOpensForASoundAndClosesOnceItHasPlayed) {
     EXPECT_EQ(Sounding(Recorded()), static_cast<std::size_t>(SampleOfTick(bellTicks, 48000)));
 }
 
+// Between the end of what was queued and the closing of the device, the device plays its own
+// silence: a sound arriving then still starts at its own time, not that much later.
+TEST_F(ToneOutputTest, ASoundAfterThePlayedOutStreamStartsOnTime) {
+    UseDisk();
+    ToneOutput output;
+    const std::int64_t openNs = NowNs();
+    output.Sound({0, 1319, 20}, openNs);
+    output.Silence();
+    timespec pause{0, 300'000'000};  // played out long ago; not yet closed, as nothing serviced it
+    nanosleep(&pause, nullptr);
+    const std::int64_t bellNs = NowNs();
+    ASSERT_TRUE(output.NextServiceNs());
+    output.Bell(bellNs);
+    PlayOut(output);
+    std::vector<std::int16_t> samples = Recorded();
+    std::size_t bell = static_cast<std::size_t>(SampleOfTick(20, 48000)) + 48000 / 10;
+    while (bell < samples.size() && samples[bell] == 0) ++bell;
+    const double startedNs = static_cast<double>(bell) * 1e9 / 48000;
+    EXPECT_NEAR(startedNs, static_cast<double>(bellNs - openNs + SoundTrack::defaultLeadNs), 50e6);
+}
+
 TEST_F(ToneOutputTest, NoDeviceMeansSilenceAndNoSecondTry) {
     UseNoDevice();
     ToneOutput output;

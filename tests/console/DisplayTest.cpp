@@ -8,6 +8,9 @@ namespace {
 using testing::Rig;
 using testing::RowText;
 
+// A number as a test name allows it: digits, with "minus" for a sign.
+std::string NumberName(int value) { return value < 0 ? "minus" + std::to_string(-value) : std::to_string(value); }
+
 struct RangeCase {
     ScreenMode mode;
     int row, column;
@@ -40,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{ScreenMode::Graphics640, 30, 80, true}, RangeCase{ScreenMode::Graphics640, 31, 1, false},
                       RangeCase{ScreenMode::Text, 25, 80, true}, RangeCase{ScreenMode::Text, 0, 5, false},
                       RangeCase{ScreenMode::Text, 5, 0, false}, RangeCase{ScreenMode::Text, 5, 81, false},
-                      RangeCase{ScreenMode::Text, -1, 5, false}));
+                      RangeCase{ScreenMode::Text, -1, 5, false}),
+    [](const ::testing::TestParamInfo<RangeCase>& param) {
+        const RangeCase& c = param.param;
+        return std::string(DisplayModeOf(c.mode).name) + "_row" + NumberName(c.row) + "_column" + NumberName(c.column) +
+               (c.accepted ? "_accepted" : "_refused");
+    });
 
 struct ColourCase {
     ScreenMode mode;
@@ -72,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForegroundRange,
                                            ColourCase{ScreenMode::Graphics320, 256, false},
                                            ColourCase{ScreenMode::Text, 31, true},
                                            ColourCase{ScreenMode::Text, 32, false},
-                                           ColourCase{ScreenMode::Text, -1, false}));
+                                           ColourCase{ScreenMode::Text, -1, false}),
+                         [](const ::testing::TestParamInfo<ColourCase>& param) {
+                             const ColourCase& c = param.param;
+                             return std::string(DisplayModeOf(c.mode).name) + "_colour" + NumberName(c.colour) +
+                                    (c.accepted ? "_accepted" : "_refused");
+                         });
 
 TEST(Display, RefusedCallsChangeNothing) {
     // In the start mode the end leaves the screen as it is, so what the refused call did shows.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/Screen.h"
 
 namespace numirax {
@@ -69,20 +71,35 @@ TEST(TextOperations, CaseAndComparison) {
     EXPECT_FALSE(TextEquals("", std::string(1, '\0')));
 }
 
-TEST(TextOperations, CharFromCodeAndConcatRefuseWhatDoesNotFit) {
+TEST(TextOperations, CharFromCodeAndConcatTakeWhatFits) {
     Rig rig;
-    rig.host.start.outputIsConsole = false;
     Console& console = rig.Make();
     EXPECT_EQ(console.CharFromCode(0), std::string(1, '\0'));
+    EXPECT_EQ(console.CharFromCode(255), std::string(1, '\xFF'));
     EXPECT_EQ(console.Concat(console.CharFromCode(0), "H"), KeyString({'\0', 'H'}));
-    EXPECT_EQ(console.Concat(std::string(32767, 'a'), "").size(), 32767u);
-    EXPECT_THROW(console.CharFromCode(256), ProgramEnd);
-    EXPECT_NE(rig.host.report.find("Appel de fonction interdit"), std::string::npos);
+    EXPECT_EQ(console.Concat(std::string(32766, 'a'), "b"), std::string(32766, 'a') + "b");
+}
 
-    Rig other;
-    other.host.start.outputIsConsole = false;
-    EXPECT_THROW(other.Make().Concat(std::string(32767, 'a'), "b"), ProgramEnd);
-    EXPECT_THROW(Rig().Make().CharFromCode(-1), HeadlessHost::OutOfScript);  // awaits a key nobody types
+// A code outside 0-255 or a text past 32767 bytes ends the run with the report of its site.
+TEST(TextOperations, CharFromCodeAndConcatRefuseWhatDoesNotFit) {
+    const struct {
+        const char* name;
+        std::function<void(Console&)> call;
+        const char* site;
+    } cases[] = {
+        {"code 256", [](Console& console) { console.CharFromCode(256); }, "0003:0001"},
+        {"code -1", [](Console& console) { console.CharFromCode(-1); }, "0003:0001"},
+        {"32768 bytes", [](Console& console) { console.Concat(std::string(32767, 'a'), "b"); }, "0003:0002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.host.start.outputIsConsole = false;
+        Console& console = rig.Make();
+        EXPECT_THROW(c.call(console), ProgramEnd);
+        EXPECT_EQ(rig.host.report,
+                  std::string("\r\nAppel de fonction interdit dans module NUMIRAX  à l'adresse ") + c.site + "\r\n");
+    }
 }
 
 }  // namespace

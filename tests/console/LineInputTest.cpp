@@ -12,6 +12,7 @@ using testing::CellsText;
 using testing::Rig;
 using testing::RowText;
 using testing::ScreenDump;
+using testing::TrimmedEnd;
 namespace keys = testing::keys;
 
 // A keystroke script written as text pieces and named keys.
@@ -36,11 +37,6 @@ Console& StartGraphics(Rig& rig) {
     console.SetScreenMode(ScreenMode::Graphics640);
     console.ClearScreen();
     return console;
-}
-
-std::string Trimmed(std::string row) {
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
 }
 
 Text Repeated(std::size_t length) {
@@ -181,7 +177,7 @@ TEST(LineInput, WorkedExampleOfTheGuess) {
         EXPECT_EQ(console.InputSingle("", true), 5);
         const Frame& screen = console.Screen();
         for (std::size_t i = 0; i < c.rows.size(); ++i)
-            EXPECT_EQ(Trimmed(RowText(screen, 14 + static_cast<int>(i))), c.rows[i]) << ScreenDump(screen);
+            EXPECT_EQ(TrimmedEnd(RowText(screen, 14 + static_cast<int>(i))), c.rows[i]) << ScreenDump(screen);
         EXPECT_EQ(screen.At(16, 1).colour, 7);
         EXPECT_EQ(console.CursorRow(), 14 + static_cast<int>(c.rows.size()));
         EXPECT_EQ(console.CursorColumn(), 1);
@@ -233,10 +229,10 @@ TEST(LineInput, LineScrollsTheTextWindow) {
     console.MoveCursor(29, 75);
     EXPECT_EQ(console.InputText("", false), "Xbcdefghij");
     const Frame& screen = console.Screen();
-    EXPECT_EQ(Trimmed(RowText(screen, 1)), "");  // scrolled away once
-    EXPECT_EQ(Trimmed(RowText(screen, 28)), std::string(74, ' ') + "Xbcdef") << ScreenDump(screen);
-    EXPECT_EQ(Trimmed(RowText(screen, 29)), "ghij");
-    EXPECT_EQ(Trimmed(RowText(screen, 30)), "bas");
+    EXPECT_EQ(TrimmedEnd(RowText(screen, 1)), "");  // scrolled away once
+    EXPECT_EQ(TrimmedEnd(RowText(screen, 28)), std::string(74, ' ') + "Xbcdef") << ScreenDump(screen);
+    EXPECT_EQ(TrimmedEnd(RowText(screen, 29)), "ghij");
+    EXPECT_EQ(TrimmedEnd(RowText(screen, 30)), "bas");
     // Enter went down from the row Home left the cursor on, over the rest of the line.
     EXPECT_EQ(console.CursorRow(), 29);
 }
@@ -314,6 +310,7 @@ TEST(LineInput, LengthLimit) {
         {"overwriting at the limit", {full, keys::f1, "x", keys::home, "zz"}, "zz" + full.substr(2), 1},
         {"a run too long for the rest", {Repeated(250), keys::f1, "0123456789"}, Repeated(250), 1},
         {"a run that just fits", {Repeated(250), keys::f1, "01234"}, full, 0},
+        {"runs of 16 at most", {Repeated(250), keys::f1, "abcdefghijklmnopqrst"}, Repeated(250) + "qrst", 1},
         {"Right at the limit", {full, keys::right}, full, 1},
         {"Tab past the limit", {Repeated(250), keys::tab}, Repeated(250), 1},
         {"insert at the limit", {full, keys::home, keys::insert, "x"}, full, 1},
@@ -354,8 +351,8 @@ TEST(LineInput, BreakWritesRuptureAfterTheLine) {
         Console& console = rig.Make();  // the start-up text mode, kept by the end
         console.ClearScreen();
         EXPECT_THROW(console.InputText("nom ", false), ProgramEnd);
-        EXPECT_EQ(Trimmed(RowText(console.Screen(), 1)), "nom Jean*Rupture*");
-        EXPECT_EQ(Trimmed(RowText(console.Screen(), 2)), "Appuyez sur une touche pour retourner au système");
+        EXPECT_EQ(TrimmedEnd(RowText(console.Screen(), 1)), "nom Jean*Rupture*");
+        EXPECT_EQ(TrimmedEnd(RowText(console.Screen(), 2)), "Appuyez sur une touche pour retourner au système");
     }
 }
 
@@ -427,8 +424,8 @@ TEST(LineInput, RandomEditingKeepsScreenAndLineTogether) {
         shown.erase(0, shown.find_first_not_of(' ') == Text::npos ? shown.size() : shown.find_first_not_of(' '));
         ASSERT_EQ(shown, text) << "run " << run << ScreenDump(screen);
         ASSERT_EQ(CellsText(screen, 10, 1, 8), "prompt: ");
-        ASSERT_EQ(Trimmed(RowText(screen, 9)), "au-dessus");
-        ASSERT_EQ(Trimmed(RowText(screen, 14)), "au-dessous");
+        ASSERT_EQ(TrimmedEnd(RowText(screen, 9)), "au-dessus");
+        ASSERT_EQ(TrimmedEnd(RowText(screen, 14)), "au-dessous");
     }
 }
 

@@ -40,6 +40,20 @@ TEST(PlayNotes, ThreeNotesReturnOnTheLastTickOfTheSecondTone) {
     EXPECT_EQ(rig.host.silences[0] - startNs, TicksToNs(897));
 }
 
+TEST(PlayNotes, TheBellWaitsForTheEndOfTheTune) {
+    Rig rig;
+    Console& console = rig.Make();
+    std::int64_t startNs = console.NowNs();
+    console.PlayNotes("cde");
+    console.WriteChar(7);
+    console.BusyCount(1, 1'000'000);
+    std::int64_t freeNs = console.NowNs();
+    console.WriteChar(7);  // the speaker is free: at once
+    ASSERT_EQ(rig.host.bells.size(), 2u);
+    EXPECT_EQ(rig.host.bells[0] - startNs, TicksToNs(897));
+    EXPECT_EQ(rig.host.bells[1], freeNs);
+}
+
 TEST(PlayNotes, CaseBlanksAndTabsDoNotChangeTheTune) {
     Rig rig;
     Console& console = rig.Make();

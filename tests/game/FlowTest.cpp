@@ -1,8 +1,4 @@
 // How the screens lead to one another, and the end of the run.
-#include <unistd.h>
-
-#include <fstream>
-
 #include "tests/game/GameRig.h"
 #include "tests/support/MenuTrips.h"
 
@@ -50,16 +46,12 @@ TEST(ScreenFlow, EnterOnTheFarewellEndsTheRunWhateverLedThere) {
     }
 }
 
-std::size_t ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // Menu -> options -> Enter -> menu, over and over: every trip returns to one loop, so the
 // memory in use after 100,000 trips is what it was after 1,000.
 TEST(ScreenFlow, AnyNumberOfTripsToTheMenuKeepsMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's quarantine keeps freed memory resident";
+#endif
     constexpr int trips = 100'000;
     GameRig rig(24LL * 3600 * seconds);
     HeadlessHost& host = rig.host;
@@ -74,12 +66,8 @@ TEST(ScreenFlow, AnyNumberOfTripsToTheMenuKeepsMemoryFlat) {
     rig.Make();
     ASSERT_EQ(Play(rig), Stop::OutOfScript);
     ASSERT_EQ(menus, trips);
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's quarantine keeps freed memory resident";
-#else
     EXPECT_LT(residentAtEnd, residentAt1000 + 4 * 1024 * 1024)
         << "resident after 1,000 trips: " << residentAt1000 << ", after " << trips << ": " << residentAtEnd;
-#endif
 }
 
 }  // namespace

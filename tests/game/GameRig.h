@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "tests/support/GameScreens.h"
 #include "tests/support/Screen.h"
 
 namespace numirax::gametest {
@@ -34,12 +35,6 @@ inline Stop Play(Rig& rig) {
     }
 }
 
-inline std::string Trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string{} : text.substr(first);
-}
-
 inline bool Shows(const Frame& frame, int row, const std::string& text) {
     return row <= frame.rows && RowText(frame, row).find(text) != std::string::npos;
 }
@@ -56,8 +51,9 @@ inline int ColourAt(const Frame& frame, int row, int column) {
     return frame.mode == ScreenMode::Text ? colour & 15 : colour;
 }
 
-// The secret of the game in progress: the last draw left its state in the generator, and
-// nothing draws again before the game ends.
+// The secret of the game in progress, peeked from the generator for a player that plays to
+// a plan: the last draw left its state there, and nothing draws again before the game ends.
+// Tests of the draw itself work the secret out from the clock instead.
 inline float SecretDrawn(const Console& console) {
     return static_cast<float>(std::floor(1000.0 * console.RandomState() / 16777216.0) + 1);
 }
@@ -131,14 +127,6 @@ private:
     }
 };
 
-// The count of tries a game shows on row 3, or -1.
-inline int TriesShown(const Frame& frame) {
-    std::string row = RowText(frame, 3);
-    std::size_t at = row.find("Essais restants");
-    if (at == std::string::npos) return -1;
-    return std::atoi(row.c_str() + at + 15);
-}
-
 inline std::vector<Keystroke> KeysOf(const std::string& cp437) {
     std::vector<Keystroke> keystrokes;
     for (unsigned char c : cp437) keystrokes.push_back(c == '\r' ? keys::enter : Key(c));
@@ -153,12 +141,7 @@ struct Guesser {
 
     void Guess(const std::string& line) {
         int tries = triesLeft--;
-        host.When(
-            [tries](const Frame& frame) {
-                return frame.mode == ScreenMode::Graphics640 && TriesShown(frame) == tries &&
-                       CellsText(frame, 14, 20, 23) == "?   ";
-            },
-            KeysOf(line));
+        host.When([tries](const Frame& frame) { return AwaitsGuess(frame, tries); }, KeysOf(line));
     }
     void Guess(double value) { Guess(Typed(value)); }
 };

@@ -1,4 +1,7 @@
 // The guessing game: drawing, turns, hints, the end of a game and the prompts.
+#include <algorithm>
+#include <cstring>
+
 #include "tests/game/GameRig.h"
 
 namespace numirax::gametest {
@@ -80,34 +83,62 @@ TEST(Guessing, RightGuessOnTheLastTryStillWins) {
     EXPECT_TRUE(Shows(watch.messageFrames[0], 13, "Bravo tu as gagné"));
 }
 
-TEST(Guessing, TenWrongGuessesLoseAndShowTheSecret) {
-    GameRig rig;
-    Watch watch;
-    watch.Attach(rig);
-    PassTitle(rig.host);
-    StartGame(rig.host, "Alice");
-    Guesser player{rig.host};
-    for (int i = 0; i < 10; ++i) player.Guess(2000);
-    rig.host.TypeOnTake({Key('N')});
-    Console& c = rig.Make();
-    ASSERT_EQ(Play(rig), Stop::OutOfScript);
+// The secret as the document has it, worked out apart from the console: the generator starts
+// at 327680 and steps once per title pass; the game reseeds it from the clock before each of
+// its 201 draws, and the last draw stands.
+float DocumentedSecret(TimeOfDay clock, int titlePasses) {
+    auto step = [](std::uint32_t state) { return (state * 0xFD43FDu + 0xC39EC3u) % (1u << 24); };
+    std::uint32_t state = 0x050000;
+    for (int pass = 0; pass < titlePasses; ++pass) state = step(state);
+    const int hundredths = ((clock.hours * 60 + clock.minutes) * 60 + clock.seconds) * 100 + clock.hundredths;
+    const double seconds = static_cast<float>(hundredths / 100.0);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    const std::uint32_t word = static_cast<std::uint32_t>((bits >> 32 & 0xFFFF) ^ (bits >> 48 & 0xFFFF));
+    for (int draw = 0; draw < 201; ++draw) state = step(state % 256 + word * 256);
+    return static_cast<float>(1000ull * state / (1u << 24) + 1);
+}
 
-    ASSERT_EQ(watch.hints.size(), 10u);
-    for (std::size_t i = 0; i < watch.hints.size(); ++i) {
-        EXPECT_EQ(watch.hints[i], "Trop grand recommencez");
-        EXPECT_EQ(watch.hintColours[i], 4);
+// Ten wrong guesses lose the game, and the loss shows the secret drawn at the time of day the
+// clock stands at.
+TEST(Guessing, TenWrongGuessesLoseAndShowTheSecretOfTheClock) {
+    const TimeOfDay clocks[] = {{0, 0, 0, 0}, {9, 30, 15, 25}, {12, 34, 56, 78}, {23, 59, 59, 99}};
+    std::vector<std::string> secretsShown;
+    for (const TimeOfDay& clock : clocks) {
+        SCOPED_TRACE(::testing::Message() << clock.hours << ":" << clock.minutes << ":" << clock.seconds << "."
+                                          << clock.hundredths);
+        GameRig rig;
+        rig.host.startTime = clock;
+        rig.host.clockStopped = true;
+        Watch watch;
+        watch.Attach(rig);
+        PassTitle(rig.host);
+        StartGame(rig.host, "Alice");
+        Guesser player{rig.host};
+        for (int i = 0; i < 10; ++i) player.Guess(2000);
+        rig.host.TypeOnTake({Key('N')});
+        Console& c = rig.Make();
+        ASSERT_EQ(Play(rig), Stop::OutOfScript);
+
+        ASSERT_EQ(watch.hints.size(), 10u);
+        for (std::size_t i = 0; i < watch.hints.size(); ++i) {
+            EXPECT_EQ(watch.hints[i], "Trop grand recommencez");
+            EXPECT_EQ(watch.hintColours[i], 4);
+        }
+        ASSERT_EQ(watch.messageFrames.size(), 1u);
+        const Frame& loss = watch.messageFrames[0];
+        EXPECT_EQ(loss.columns, 40);
+        EXPECT_EQ(Trimmed(RowText(loss, 12)), "");
+        EXPECT_EQ(CellsText(loss, 13, 1, 33), "    tu as perdu la réponse était:");
+        EXPECT_EQ(Trimmed(CellsText(loss, 13, 34, 40)), Whole(DocumentedSecret(clock, 1)));
+        EXPECT_EQ(loss.At(13, 34).character, ' ');
+        EXPECT_EQ(ColourAt(loss, 13, 5), 4);
+        EXPECT_EQ(ColourAt(loss, 13, 35), 4);
+        EXPECT_TRUE(Shows(c.Screen(), 4, "M E N U"));
+        secretsShown.push_back(Trimmed(CellsText(loss, 13, 34, 40)));
     }
-    ASSERT_EQ(watch.messageFrames.size(), 1u);
-    ASSERT_EQ(watch.secrets.size(), 1u);
-    const Frame& loss = watch.messageFrames[0];
-    EXPECT_EQ(loss.columns, 40);
-    EXPECT_EQ(Trimmed(RowText(loss, 12)), "");
-    EXPECT_EQ(CellsText(loss, 13, 1, 33), "    tu as perdu la réponse était:");
-    EXPECT_EQ(Trimmed(CellsText(loss, 13, 34, 40)), Whole(watch.secrets[0]));
-    EXPECT_EQ(loss.At(13, 34).character, ' ');
-    EXPECT_EQ(ColourAt(loss, 13, 5), 4);
-    EXPECT_EQ(ColourAt(loss, 13, 35), 4);
-    EXPECT_TRUE(Shows(c.Screen(), 4, "M E N U"));
+    std::sort(secretsShown.begin(), secretsShown.end());
+    EXPECT_EQ(std::unique(secretsShown.begin(), secretsShown.end()), secretsShown.end()) << "each time its own secret";
 }
 
 // Each guess sits on a band's edge: exactly 200 below gets the "100 below" hint, and so on.

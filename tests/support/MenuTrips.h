@@ -2,6 +2,9 @@
 // Scripts the player going from the main menu to the options screen and back, over and over:
 // Down, Down, Enter on the menu, Enter on the options. `onMenu` hears each arrival at the menu
 // with its count; after `trips` arrivals the script stops typing.
+#include <unistd.h>
+
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -30,6 +33,14 @@ inline void ScriptMenuTrips(HeadlessHost& host, int trips, std::function<void(in
             host.Type({{13, 28}});
         }
     };
+}
+
+// The memory of this process that is resident now, to show that trips keep it flat.
+inline std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 }  // namespace numirax::testing

@@ -9,7 +9,7 @@ std::string CellsText(const Frame& frame, int row, int first, int last) {
     for (int column = first; column <= last; ++column)
         bytes += static_cast<char>(frame.At(row, column).character);
     std::string out;
-    for (unsigned char byte : bytes) AppendUtf8(out, byte == 0 ? U' ' : cp437Unicode[byte]);
+    for (unsigned char byte : bytes) AppendUtf8(out, cp437Unicode[byte]);
     return out;
 }
 
@@ -22,6 +22,16 @@ std::string ScreenDump(const Frame& frame) {
         out += std::string(3 - number.size(), ' ') + number + "|" + RowText(frame, row) + "|\n";
     }
     return out;
+}
+
+std::string TrimmedEnd(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string Trimmed(std::string text) {
+    text = TrimmedEnd(std::move(text));
+    return text.erase(0, text.find_first_not_of(' '));
 }
 
 }  // namespace numirax::testing

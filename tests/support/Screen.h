@@ -1,5 +1,5 @@
 #pragma once
-// Reading the console's grid back in tests, and the keystrokes tests type.
+// Reading the console's grid back in tests and benchmarks, and the keystrokes they type.
 #include <memory>
 #include <string>
 
@@ -14,6 +14,10 @@ std::string RowText(const Frame& frame, int row);
 std::string CellsText(const Frame& frame, int row, int first, int last);
 // The whole grid, one line per row with its number, for assertion messages.
 std::string ScreenDump(const Frame& frame);
+
+// A text without the blanks at its end, and without those at both ends.
+std::string TrimmedEnd(std::string text);
+std::string Trimmed(std::string text);
 
 // A headless host and a console on it; set `host.start` and scripts before Make().
 struct Rig {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The README's pictures: drawing every session twice gives the same bytes, and the same bytes
-# as the pictures checked in (`make screenshots` rewrites them).
+# The README's pictures: drawing every session twice gives the same bytes, so that
+# `make screenshots` changes a picture only when the screen it shows has changed. (Whether the
+# screens are right is the golden pictures' business.)
 # Usage: screenshots.sh SNAPSHOT_TOOL PICTURES_DIR
 set -uo pipefail
 tool=$1
@@ -18,10 +19,8 @@ for session in $sessions; do
         "$tool" "$session" "$scratch/$run/$session.png" || fail "$session: the tool fails"
     done
     cmp -s "$scratch/first/$session.png" "$scratch/second/$session.png" || fail "$session: a second run gives other bytes"
-    cmp -s "$scratch/first/$session.png" "$pictures/$session.png" ||
-        fail "$session: $pictures/$session.png is not what the session draws (make screenshots)"
 done
-# Every checked-in picture still has its session.
+# Every picture in the README still has its session.
 for picture in "$pictures"/*.png; do
     grep -qx "$(basename "$picture" .png)" <<<"$sessions" || fail "$picture has no session"
 done

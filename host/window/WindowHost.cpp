@@ -1,0 +1,332 @@
+#include "host/window/WindowHost.h"
+
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+namespace numirax::window {
+namespace {
+
+std::int64_t MonotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool IsEnter(const SDL_Keysym& key) {
+    return key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+}
+
+bool HasValue(const char* variable) { return variable && *variable; }
+
+bool ShowsSomething(const char* driver) {
+    for (const char* blind : {"offscreen", "dummy", "evdev"})
+        if (driver && SDL_strcasecmp(driver, blind) == 0) return false;
+    return driver != nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::string& problem) {
+    // A software present through an accelerated framebuffer costs several times more and
+    // starts a crowd of threads; the picture is small enough to be drawn by the processor.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Without X11 or Wayland there is nothing to show a window on; asking SDL would only add
+    // the complaints of the libraries it tries.
+    const bool named = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!named && !HasValue(SDL_getenv("DISPLAY")) && !HasValue(SDL_getenv("WAYLAND_DISPLAY"))) {
+        problem = "no display to open a window on (neither X11 nor Wayland)";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        problem = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // Without a display SDL falls back on drivers that show nothing; they serve only when
+    // asked for by name (SDL_VIDEODRIVER), as the tests do.
+    if (!ShowsSomething(SDL_GetCurrentVideoDriver()) && !named) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        problem = "no display to open a window on (neither X11 nor Wayland)";
+        return nullptr;
+    }
+    std::unique_ptr<WindowHost> host(new WindowHost());
+    SDL_Rect size{0, 0, settings.width, settings.height};
+    if (size.w <= 0 || size.h <= 0) {
+        SDL_Rect usable{0, 0, 960, 720};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 960, 720};
+        size = StartSize(usable.w, usable.h);
+    }
+    host->window = SDL_CreateWindow("NUMIRAX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                                    SDL_WINDOW_RESIZABLE);
+    if (host->window) host->renderer = SDL_CreateRenderer(host->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!host->renderer) {
+        problem = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return nullptr;  // the destructor closes what was opened
+    }
+    SDL_SetWindowMinimumSize(host->window, 160, 120);
+    SDL_StartTextInput();
+    host->pacer = RealTimePacer(MonotonicNs());
+    if (settings.muted) host->tones.Mute();
+    return host;
+}
+
+WindowHost::~WindowHost() { GiveBack(); }
+
+void WindowHost::GiveBack() {
+    if (givenBack) return;
+    givenBack = true;
+    tones.Close();
+    for (ModeTexture& mode : textures) SDL_DestroyTexture(mode.texture);
+    textures.clear();
+    if (preScaled) SDL_DestroyTexture(preScaled);
+    preScaled = nullptr;
+    if (renderer) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowHost::ThrowIfClosed() {
+    if (closeRequested && !closeReported) {
+        closeReported = true;
+        throw WindowClosed{};
+    }
+}
+
+void WindowHost::Present(const Frame& frame) {
+    if (givenBack) return;
+    // A copy: drawing happens later, from inside a wait, at most about 60 times a second.
+    latest.mode = frame.mode;
+    latest.columns = frame.columns;
+    latest.rows = frame.rows;
+    latest.cells.assign(frame.cells.begin(), frame.cells.end());
+    if (frame.palette) palette = *frame.palette;
+    latest.palette = frame.palette ? &palette : nullptr;
+    latest.cursorShape = frame.cursorShape;
+    latest.cursorRow = frame.cursorRow;
+    latest.cursorColumn = frame.cursorColumn;
+    latest.cursorColour = frame.cursorColour;
+    latest.version = frame.version;
+    havePicture = true;
+    dirty = true;
+    Service(MonotonicNs(), false);
+}
+
+void WindowHost::PumpKeys(std::vector<Keystroke>& keys) {
+    if (givenBack) return;
+    Service(MonotonicNs(), false);
+    keys.insert(keys.end(), arrived.begin(), arrived.end());
+    arrived.clear();
+}
+
+// The console polls far more often than anyone types: events are taken at most once a
+// millisecond outside a wait.
+void WindowHost::Service(std::int64_t realNs, bool pumpNow) {
+    if (pumpNow || realNs - lastPumpNs >= pumpIntervalNs) {
+        lastPumpNs = realNs;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) Handle(event);
+    }
+    ThrowIfClosed();
+    tones.Service(realNs);
+    if (realNs >= blinkDueNs) dirty = true;
+    if (dirty && realNs - lastDrawNs >= frameIntervalNs) Draw(realNs);
+}
+
+void WindowHost::Handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: closeRequested = true; break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            wholeWindow = true;
+            dirty = true;
+            lastDrawNs = 0;  // the window shows nothing worth keeping: draw at once
+            break;
+        case SDL_WINDOWEVENT_CLOSE: closeRequested = true; break;
+        default: break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (IsEnter(event.key.keysym) && (event.key.keysym.mod & KMOD_ALT)) {
+            if (!event.key.repeat) {
+                const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                wholeWindow = true;
+                dirty = true;
+            }
+            break;
+        }
+        keyReader.KeyDown(event.key.keysym, decoded);
+        break;
+    case SDL_TEXTINPUT: keyReader.Text(event.text.text, decoded); break;
+    default: break;
+    }
+    for (Keystroke key : decoded)
+        if (arrived.size() < arrivedLimit) arrived.push_back(key);
+    decoded.clear();
+}
+
+std::int64_t WindowHost::NextChoreNs() const {
+    std::int64_t next = blinkDueNs;
+    if (dirty) next = std::min(next, lastDrawNs + frameIntervalNs);
+    if (std::optional<std::int64_t> tonesDone = tones.NextServiceNs()) next = std::min(next, *tonesDone);
+    return next;
+}
+
+std::int64_t WindowHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
+    if (givenBack) return std::max(nowNs, deadlineNs);
+    std::int64_t realNs = MonotonicNs();
+    pacer.KeepUp(nowNs, realNs);
+    const std::int64_t targetNs = pacer.RealFor(deadlineNs);
+    bool pumpNow = false;
+    for (;;) {
+        Service(realNs, pumpNow);
+        if (untilKey && !arrived.empty()) break;
+        if (realNs >= targetNs) break;
+        const std::int64_t wakeNs = std::min(targetNs, NextChoreNs());
+        if (wakeNs > realNs) {
+            const auto timeoutMs = static_cast<int>(std::min<std::int64_t>((wakeNs - realNs + 999'999) / 1'000'000, 1'000'000));
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
+        }
+        pumpNow = true;
+        realNs = MonotonicNs();
+    }
+    return std::max(nowNs, pacer.VirtualAt(realNs));
+}
+
+TimeOfDay WindowHost::LocalTime(std::int64_t) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
+}
+
+void WindowHost::Sound(const Tone& tone) {
+    if (!givenBack) tones.Sound(tone, pacer.RealFor(tone.startNs));
+}
+
+void WindowHost::Silence(std::int64_t) {
+    if (!givenBack) tones.Silence();
+}
+
+// Without a sound device the bell is not heard: a window has no bell of its own.
+void WindowHost::Bell(std::int64_t atNs) {
+    if (!givenBack) tones.Bell(pacer.RealFor(atNs));
+}
+
+void WindowHost::DrawNow() {
+    if (givenBack) return;
+    const std::int64_t realNs = MonotonicNs();
+    Service(realNs, true);
+    if (dirty) Draw(realNs);
+}
+
+SDL_Texture* WindowHost::TextureFor(int width, int height) {
+    for (const ModeTexture& mode : textures)
+        if (mode.width == width && mode.height == height) return mode.texture;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    textures.push_back({width, height, texture});
+    return texture;
+}
+
+SDL_Texture* WindowHost::PreScaledFor(int width, int height) {
+    if (preScaled && preScaledWidth == width && preScaledHeight == height) return preScaled;
+    if (preScaled) SDL_DestroyTexture(preScaled);
+    preScaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    preScaledWidth = width;
+    preScaledHeight = height;
+    if (preScaled) {
+        SDL_SetTextureBlendMode(preScaled, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(preScaled, SDL_ScaleModeLinear);
+    }
+    return preScaled;
+}
+
+void WindowHost::Draw(std::int64_t realNs) {
+    dirty = false;
+    lastDrawNs = realNs;
+    if (!havePicture) return;
+    const std::vector<pixels::Rect>& damage = picture.Render(latest, realNs);
+    blinkDueNs = picture.NextChangeNs(realNs);
+    const int width = picture.Width(), height = picture.Height();
+    if (width == 0 || height == 0) return;
+    SDL_Texture* texture = TextureFor(width, height);
+    if (!texture) return;
+    for (const pixels::Rect& r : damage) {
+        const SDL_Rect rect{r.x, r.y, r.width, r.height};
+        SDL_UpdateTexture(texture, &rect, picture.Pixels() + static_cast<std::size_t>(r.y) * width + r.x,
+                          width * static_cast<int>(sizeof(std::uint32_t)));
+    }
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    const Layout layout = LayoutFor(outputWidth, outputHeight, width, height);
+    if (texture != shownTexture || !(layout == shownLayout)) wholeWindow = true;
+    shownTexture = texture;
+    shownLayout = layout;
+    if (damage.empty() && !wholeWindow) return;
+
+    const SDL_Rect& view = layout.viewport;
+    const int scaleX = layout.preScaleX, scaleY = layout.preScaleY;
+    changed.clear();
+    if (wholeWindow) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    // The cells that changed, enlarged by whole numbers: onto the window when that is the
+    // whole scaling, else onto the enlarged picture that is then smoothed into the viewport.
+    SDL_Texture* enlarged = layout.exact ? nullptr : PreScaledFor(width * scaleX, height * scaleY);
+    if (!layout.exact && !enlarged) return;
+    const int originX = layout.exact ? view.x : 0, originY = layout.exact ? view.y : 0;
+    if (enlarged) SDL_SetRenderTarget(renderer, enlarged);
+    if (wholeWindow) {
+        const SDL_Rect target{originX, originY, width * scaleX, height * scaleY};
+        SDL_RenderCopy(renderer, texture, nullptr, &target);
+    } else {
+        for (const pixels::Rect& r : damage) {
+            const SDL_Rect source{r.x, r.y, r.width, r.height};
+            const SDL_Rect target{originX + r.x * scaleX, originY + r.y * scaleY, r.width * scaleX, r.height * scaleY};
+            SDL_RenderCopy(renderer, texture, &source, &target);
+            if (layout.exact) changed.push_back(target);
+        }
+    }
+    if (enlarged) {
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderCopy(renderer, enlarged, nullptr, &view);
+        if (!wholeWindow)
+            for (const pixels::Rect& r : damage) {
+                // The smoothing reaches one pixel beyond the cells that changed.
+                const int left = view.x + static_cast<int>(static_cast<std::int64_t>(r.x) * view.w / width) - 2;
+                const int top = view.y + static_cast<int>(static_cast<std::int64_t>(r.y) * view.h / height) - 2;
+                const int right = view.x + static_cast<int>(static_cast<std::int64_t>(r.x + r.width) * view.w / width) + 2;
+                const int bottom = view.y + static_cast<int>(static_cast<std::int64_t>(r.y + r.height) * view.h / height) + 2;
+                SDL_Rect rect{std::max(left, view.x), std::max(top, view.y), 0, 0};
+                rect.w = std::min(right, view.x + view.w) - rect.x;
+                rect.h = std::min(bottom, view.y + view.h) - rect.y;
+                changed.push_back(rect);
+            }
+    }
+    if (wholeWindow) {
+        SDL_RenderPresent(renderer);
+    } else {
+        // Only the rectangles under the changed cells go to the screen; the software renderer
+        // draws straight onto the window's surface, so what it drew is all there is to send.
+        SDL_RenderFlush(renderer);
+        SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+    }
+    wholeWindow = false;
+}
+
+}  // namespace numirax::window

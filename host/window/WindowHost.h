@@ -1,0 +1,112 @@
+#pragma once
+// The game in a window, pixel for pixel as the VGA showed it: the pixel renderer's picture in
+// a streaming texture per display mode, scaled into the window by Layout, keys from SDL's key
+// and text events, real time kept in step with virtual time by sleeping in
+// SDL_WaitEventTimeout until the next thing is due (a key, the console's deadline, a blink, a
+// frame held back to keep to about 60 a second). Tones and the bell go to the tone engine.
+//
+// Drawing is by damage: only the cells that changed are copied into the texture and, at
+// whole-number scales, onto the window, and only the window's rectangles under them are
+// sent to the screen. Alt+Enter switches full screen on and off; the game never sees it.
+// Closing the window ends the program: the host's next call throws WindowClosed, which main
+// takes as the program's end (exit code 0).
+#include <SDL_events.h>
+#include <SDL_render.h>
+#include <SDL_video.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "host/audio/ToneOutput.h"
+#include "host/pixels/Renderer.h"
+#include "host/terminal/RealTimePacer.h"
+#include "host/window/Keys.h"
+#include "host/window/Layout.h"
+
+namespace numirax::window {
+
+struct WindowClosed {};
+
+struct Settings {
+    int width = 0, height = 0;  // 0: 960 x 720 or the largest 4:3 size that fits the desktop
+    bool muted = false;
+};
+
+class WindowHost : public Host {
+public:
+    // Nothing, with the reason in `problem`, when no window can be opened (no display).
+    static std::unique_ptr<WindowHost> Open(const Settings& settings, std::string& problem);
+    ~WindowHost() override;
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    void Present(const Frame& frame) override;
+    void PumpKeys(std::vector<Keystroke>& keys) override;
+    std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
+    TimeOfDay LocalTime(std::int64_t nowNs) override;
+    void Sound(const Tone& tone) override;
+    void Silence(std::int64_t atNs) override;
+    void Bell(std::int64_t atNs) override;
+    void GiveBack() override;
+
+    // For the tests and the benchmark: takes the events waiting and draws the latest frame
+    // now, whatever the frame rate.
+    void DrawNow();
+    SDL_Window* Window() const { return window; }
+    SDL_Renderer* Renderer() const { return renderer; }
+
+private:
+    WindowHost() = default;
+    static constexpr std::int64_t frameIntervalNs = 16'000'000;
+    static constexpr std::int64_t pumpIntervalNs = 1'000'000;
+    static constexpr std::size_t arrivedLimit = 64;
+
+    struct ModeTexture {
+        int width, height;
+        SDL_Texture* texture;
+    };
+
+    // Events, due redraws: everything that can happen at `realNs`.
+    void Service(std::int64_t realNs, bool pumpNow);
+    void Handle(const SDL_Event& event);
+    void ThrowIfClosed();
+    void Draw(std::int64_t realNs);
+    SDL_Texture* TextureFor(int width, int height);
+    SDL_Texture* PreScaledFor(int width, int height);
+    std::int64_t NextChoreNs() const;
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::vector<ModeTexture> textures;
+    SDL_Texture* preScaled = nullptr;
+    int preScaledWidth = 0, preScaledHeight = 0;
+    SDL_Texture* shownTexture = nullptr;
+    Layout shownLayout;
+    bool wholeWindow = true;  // the next draw repaints the whole window
+
+    pixels::Renderer picture{pixels::PixelFormat::Argb};
+    Frame latest;
+    Palette palette{};
+    bool havePicture = false;
+    bool dirty = false;
+    std::int64_t lastDrawNs = 0;
+    std::int64_t blinkDueNs = pixels::never;
+    std::vector<SDL_Rect> changed;
+
+    KeyReader keyReader;
+    std::vector<Keystroke> decoded;
+    std::deque<Keystroke> arrived;
+    std::int64_t lastPumpNs = 0;
+
+    RealTimePacer pacer;
+    audio::ToneOutput tones;
+    bool closeRequested = false;
+    bool closeReported = false;
+    bool givenBack = false;
+};
+
+}  // namespace numirax::window

@@ -1,0 +1,217 @@
+// The window host on SDL's dummy video driver: frames of scripted sessions presented, the
+// window's pixels read back and compared with the pixel renderer's picture, keys fed in as
+// SDL events.
+#include "host/window/WindowHost.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <vector>
+
+#include "tools/snapshot/Sessions.h"
+
+namespace numirax::window {
+namespace {
+
+class Window : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    std::unique_ptr<WindowHost> OpenAt(int width, int height) {
+        std::string problem;
+        std::unique_ptr<WindowHost> host = WindowHost::Open({width, height, true}, problem);
+        EXPECT_TRUE(host) << problem;
+        return host;
+    }
+};
+
+struct ReadBack {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+    std::uint32_t At(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// What the window shows: SDL_RenderReadPixels reads the renderer's viewport.
+ReadBack Shown(WindowHost& host) {
+    ReadBack shown;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(host.Renderer(), &viewport);
+    shown.width = viewport.w;
+    shown.height = viewport.h;
+    shown.argb.resize(static_cast<std::size_t>(viewport.w) * viewport.h);
+    EXPECT_EQ(SDL_RenderReadPixels(host.Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, shown.argb.data(),
+                                   viewport.w * 4),
+              0)
+        << SDL_GetError();
+    for (std::uint32_t& pixel : shown.argb) pixel |= 0xFF000000u;
+    return shown;
+}
+
+pixels::Renderer Rendered(const Frame& frame) {
+    pixels::Renderer renderer;
+    renderer.Render(frame, 0);
+    return renderer;
+}
+
+// The renderer's picture enlarged by whole numbers, as the window shows it at such a scale.
+int CountDifferences(const ReadBack& shown, const Layout& layout, const pixels::Renderer& picture) {
+    int differing = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const SDL_Rect& view = layout.viewport;
+            std::uint32_t expected = 0xFF000000u;  // the bars
+            if (x >= view.x && x < view.x + view.w && y >= view.y && y < view.y + view.h)
+                expected = picture.Pixels()[static_cast<std::size_t>((y - view.y) / layout.preScaleY) * picture.Width() +
+                                            (x - view.x) / layout.preScaleX];
+            differing += shown.At(x, y) != expected;
+        }
+    return differing;
+}
+
+int Channel(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
+
+// Sharp smoothing: each pixel lies between the colours of the enlarged picture's pixels
+// around the point it samples, and those inside one enlarged pixel are that pixel, both up
+// to the rounding of SDL's fixed-point arithmetic.
+void ExpectSharplySmoothed(const ReadBack& shown, const Layout& layout, const pixels::Renderer& picture) {
+    const SDL_Rect& view = layout.viewport;
+    const int enlargedWidth = picture.Width() * layout.preScaleX, enlargedHeight = picture.Height() * layout.preScaleY;
+    auto enlarged = [&](int u, int v) {
+        u = std::clamp(u, 0, enlargedWidth - 1);
+        v = std::clamp(v, 0, enlargedHeight - 1);
+        return picture.Pixels()[static_cast<std::size_t>(v / layout.preScaleY) * picture.Width() + u / layout.preScaleX];
+    };
+    int outside = 0, pure = 0, pureWrong = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const bool inView = x >= view.x && x < view.x + view.w && y >= view.y && y < view.y + view.h;
+            if (!inView) {
+                outside += shown.At(x, y) != 0xFF000000u;
+                continue;
+            }
+            const double u = (x - view.x + 0.5) * enlargedWidth / view.w - 0.5;
+            const double v = (y - view.y + 0.5) * enlargedHeight / view.h - 0.5;
+            const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
+            const std::uint32_t corners[4] = {enlarged(u0, v0), enlarged(u0 + 1, v0), enlarged(u0, v0 + 1),
+                                              enlarged(u0 + 1, v0 + 1)};
+            const std::uint32_t pixel = shown.At(x, y);
+            if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) {
+                ++pure;
+                for (int shift : {0, 8, 16}) pureWrong += std::abs(Channel(pixel, shift) - Channel(corners[0], shift)) > 3;
+                continue;
+            }
+            for (int shift : {0, 8, 16}) {
+                int low = 255, high = 0;
+                for (std::uint32_t corner : corners) {
+                    low = std::min(low, Channel(corner, shift));
+                    high = std::max(high, Channel(corner, shift));
+                }
+                // The sampling point may land a hair beyond the nearest pixels.
+                if (Channel(pixel, shift) < low - 3 || Channel(pixel, shift) > high + 3) ++pureWrong;
+            }
+        }
+    EXPECT_EQ(outside, 0) << "the bars are black";
+    EXPECT_GT(pure, shown.width * shown.height / 2);
+    EXPECT_EQ(pureWrong, 0);
+}
+
+struct SizeCase {
+    int width, height;
+    const char* session;
+};
+
+class Sizes : public Window, public ::testing::WithParamInterface<SizeCase> {};
+
+// The whole picture, then a change of one cell, which is drawn by damage alone.
+TEST_P(Sizes, ShowTheRenderersPicture) {
+    const SizeCase c = GetParam();
+    std::unique_ptr<WindowHost> host = OpenAt(c.width, c.height);
+    ASSERT_TRUE(host);
+    Frame frame = *snapshot::RunSession(c.session);
+    for (int step = 0; step < 2; ++step) {
+        host->Present(frame);
+        host->DrawNow();
+        const ReadBack shown = Shown(*host);
+        ASSERT_EQ(shown.width, c.width);
+        ASSERT_EQ(shown.height, c.height);
+        const pixels::Renderer picture = Rendered(frame);
+        const Layout layout = LayoutFor(c.width, c.height, picture.Width(), picture.Height());
+        if (layout.exact)
+            EXPECT_EQ(CountDifferences(shown, layout, picture), 0) << "step " << step;
+        else
+            ExpectSharplySmoothed(shown, layout, picture);
+        frame.cells[2 * frame.columns + 3] = {0xDB, 14};
+        ++frame.version;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Sizes,
+                         ::testing::Values(SizeCase{640, 480, "hint"},     // the 640 x 480 mode, as it is
+                                           SizeCase{1400, 960, "hint"},    // twice, bars at the sides
+                                           SizeCase{1000, 720, "hint"},    // 1.5 times, bars at the sides
+                                           SizeCase{960, 720, "menu"},     // the text mode's tall pixels
+                                           SizeCase{1600, 1200, "win"}));  // 320 x 200, five by six
+
+TEST_F(Window, KeysArriveAsPcKeystrokesAndAltEnterStaysWithTheWindow) {
+    std::unique_ptr<WindowHost> host = OpenAt(640, 480);
+    ASSERT_TRUE(host);
+    auto push = [](SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod, const char* text) {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym = {scancode, sym, mod, 0};
+        SDL_PushEvent(&down);
+        if (!text) return;
+        SDL_Event typed{};
+        typed.type = SDL_TEXTINPUT;
+        SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
+        SDL_PushEvent(&typed);
+    };
+    push(SDL_SCANCODE_5, SDLK_5, KMOD_NONE, "5");
+    push(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, nullptr);  // full screen, not a key
+    push(SDL_SCANCODE_2, 0xE9, KMOD_NONE, "\xC3\xA9");
+    push(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, nullptr);
+    std::vector<Keystroke> keys;
+    host->WaitUntil(0, 0, false);
+    host->PumpKeys(keys);
+    EXPECT_EQ(keys, (std::vector<Keystroke>{{'5', 6}, {0x82, 3}, {13, 28}}));
+    EXPECT_TRUE(SDL_GetWindowFlags(host->Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+TEST_F(Window, WaitingSleepsUntilTheDeadlineAndAKeyEndsItEarly) {
+    std::unique_ptr<WindowHost> host = OpenAt(640, 480);
+    ASSERT_TRUE(host);
+    const std::int64_t reached = host->WaitUntil(0, 30'000'000, true);
+    EXPECT_GE(reached, 30'000'000);
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym = {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, 0};
+    SDL_PushEvent(&down);
+    const std::int64_t early = host->WaitUntil(reached, reached + 5'000'000'000, true);
+    EXPECT_LT(early, reached + 1'000'000'000);
+    std::vector<Keystroke> keys;
+    host->PumpKeys(keys);
+    EXPECT_EQ(keys, (std::vector<Keystroke>{{27, 1}}));
+}
+
+TEST_F(Window, ClosingItEndsTheProgramOnce) {
+    std::unique_ptr<WindowHost> host = OpenAt(640, 480);
+    ASSERT_TRUE(host);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    std::vector<Keystroke> keys;
+    EXPECT_THROW(host->WaitUntil(0, 1'000'000'000, true), WindowClosed);
+    // What runs while the program unwinds is not interrupted again.
+    EXPECT_NO_THROW(host->PumpKeys(keys));
+    EXPECT_NO_THROW(host->WaitUntil(0, 1'000, false));
+}
+
+}  // namespace
+}  // namespace numirax::window
