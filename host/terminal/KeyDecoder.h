@@ -28,13 +28,10 @@ public:
     std::optional<std::int64_t> Deadline() const;
 
 private:
-    enum class Outcome { Done, NeedMore };
-    Outcome DecodeOne(bool final, std::vector<Keystroke>& out);
     void Decode(bool final, std::vector<Keystroke>& out);
 
     std::uint8_t eraseByte;
     std::string pending;
-    std::size_t consumed = 0;
     std::int64_t pendingSinceNs = 0;
 };
 
