@@ -280,10 +280,24 @@ std::size_t ReadUtf8(std::string_view rest, bool final, std::vector<Keystroke>& 
     return length;
 }
 
-std::size_t ReadKey(std::string_view rest, bool final, std::uint8_t eraseByte, std::vector<Keystroke>& out);
+// A byte from 0x80 up where the terminal speaks no UTF-8: a Latin-1 character, or in ASCII
+// nothing at all (as are Latin-1's C1 controls).
+std::size_t ReadEightBit(std::string_view rest, Charset charset, std::vector<Keystroke>& out) {
+    auto byte = static_cast<unsigned char>(rest[0]);
+    if (charset == Charset::Latin1 && byte >= 0xA0) PushKey(keys::FromCharacterKey(byte, 0), out);
+    return 1;
+}
+
+// What the terminal sends besides its keys' bytes: its erase character and character set.
+struct Speech {
+    std::uint8_t eraseByte;
+    Charset charset;
+};
+
+std::size_t ReadKey(std::string_view rest, bool final, const Speech& speech, std::vector<Keystroke>& out);
 
 // Alt as an Esc prefix: the key after the Esc, with Alt.
-std::size_t ReadAltKey(std::string_view rest, bool final, std::uint8_t eraseByte, std::vector<Keystroke>& out) {
+std::size_t ReadAltKey(std::string_view rest, bool final, const Speech& speech, std::vector<Keystroke>& out) {
     std::vector<Keystroke> inner;
     std::size_t length;
     if (rest[1] == '\x1b' && !(rest.size() >= 3 && (rest[2] == '[' || rest[2] == 'O'))) {
@@ -292,7 +306,7 @@ std::size_t ReadAltKey(std::string_view rest, bool final, std::uint8_t eraseByte
         inner.push_back(Keystroke{27, 1});
         length = 1;
     } else {
-        length = ReadKey(rest.substr(1), final, eraseByte, inner);
+        length = ReadKey(rest.substr(1), final, speech, inner);
         if (length == needMore) return needMore;
     }
     for (Keystroke key : inner) PushKey(WithAlt(key), out);
@@ -300,22 +314,23 @@ std::size_t ReadAltKey(std::string_view rest, bool final, std::uint8_t eraseByte
 }
 
 // Whatever begins with Esc: the Esc key itself, a control sequence, or Alt with a key.
-std::size_t ReadEscape(std::string_view rest, bool final, std::uint8_t eraseByte, std::vector<Keystroke>& out) {
+std::size_t ReadEscape(std::string_view rest, bool final, const Speech& speech, std::vector<Keystroke>& out) {
     if (rest.size() == 1) {
         if (!final) return needMore;
         out.push_back(Keystroke{27, 1});
         return 1;
     }
     if (rest[1] == '[' || rest[1] == 'O') return ReadControlSequence(rest, final, out);
-    return ReadAltKey(rest, final, eraseByte, out);
+    return ReadAltKey(rest, final, speech, out);
 }
 
 // One reader for each kind of lead byte.
-std::size_t ReadKey(std::string_view rest, bool final, std::uint8_t eraseByte, std::vector<Keystroke>& out) {
+std::size_t ReadKey(std::string_view rest, bool final, const Speech& speech, std::vector<Keystroke>& out) {
     auto lead = static_cast<unsigned char>(rest[0]);
-    if (lead == 27) return ReadEscape(rest, final, eraseByte, out);
-    if (lead >= 0x80) return ReadUtf8(rest, final, out);
-    PushKey(keys::FromLegacyByte(lead, eraseByte), out);
+    if (lead == 27) return ReadEscape(rest, final, speech, out);
+    if (lead >= 0x80)
+        return speech.charset == Charset::Utf8 ? ReadUtf8(rest, final, out) : ReadEightBit(rest, speech.charset, out);
+    PushKey(keys::FromLegacyByte(lead, speech.eraseByte), out);
     return 1;
 }
 
@@ -340,7 +355,7 @@ std::optional<std::int64_t> KeyDecoder::Deadline() const {
 void KeyDecoder::Decode(bool final, std::vector<Keystroke>& out) {
     std::string_view rest = pending;
     while (!rest.empty()) {
-        std::size_t length = ReadKey(rest, final, eraseByte, out);
+        std::size_t length = ReadKey(rest, final, Speech{eraseByte, charset}, out);
         if (length == needMore) break;
         rest.remove_prefix(length);
     }
