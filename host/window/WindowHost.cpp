@@ -86,6 +86,8 @@ void WindowHost::GiveBack() {
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last one out also lets go of what SDL keeps beside its subsystems (its D-Bus link).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void WindowHost::ThrowIfClosed() {
