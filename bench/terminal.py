@@ -11,7 +11,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-from pseudo_terminal import DOWN, ENTER, ESC, UP, CpuSeconds, Terminal  # noqa: E402
+from pseudo_terminal import DOWN, ENTER, ESC, UP, CpuSeconds, MarkMenuEntry, Terminal  # noqa: E402
 
 animatedSeconds = 10.0
 stalledSeconds = 5.0
@@ -50,22 +50,6 @@ def Latency(terminal, presses):
         if ready:
             terminal.stream.feed(os.read(terminal.master, 65536))
     return delays
-
-
-def MarkedEntry(terminal):
-    for line in terminal.Lines():
-        if "<" in line:
-            return line.split("<")[0].strip()
-    return None
-
-
-def MarkMenuEntry(terminal, entry):
-    terminal.WaitFor("Quitter")
-    for _ in range(8):
-        if terminal.WaitUntil(lambda: MarkedEntry(terminal), what="the menu marker") == entry:
-            return
-        terminal.Send(DOWN, gap=0.2)
-    raise AssertionError("no menu entry " + entry)
 
 
 def main():

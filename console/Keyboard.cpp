@@ -59,7 +59,7 @@ KeyString Console::PollKey() {
         }
         if (!key) return {};
         if (key->character != 0) return KeyString(1, static_cast<char>(key->character));
-        if (key->scan != 0 && IsReturnedExtendedKey(key->scan)) return KeyString{'\0', static_cast<char>(key->scan)};
+        if (IsReturnedExtendedKey(key->scan)) return KeyString{'\0', static_cast<char>(key->scan)};
         // Ctrl+Break and untabled extended keys are dropped.
     }
 }

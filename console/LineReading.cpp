@@ -17,25 +17,25 @@ constexpr int exponentCap = 100000;
 
 class LineCursor {
 public:
-    explicit LineCursor(const Text& line) : line_(line) {}
+    explicit LineCursor(const Text& line) : text(line) {}
 
-    bool AtEnd() const { return pos_ >= line_.size(); }
-    char Peek() const { return AtEnd() ? '\0' : line_[pos_]; }
-    void Advance() { ++pos_; }
+    bool AtEnd() const { return at >= text.size(); }
+    char Peek() const { return AtEnd() ? '\0' : text[at]; }
+    void Advance() { ++at; }
     void SkipBlanks() {
-        while (!AtEnd() && line_[pos_] == blank) ++pos_;
+        while (!AtEnd() && text[at] == blank) ++at;
     }
     // Blanks are skipped, then the end of the line must follow.
     bool OnlyBlanksLeft() {
         SkipBlanks();
         return AtEnd();
     }
-    std::size_t Position() const { return pos_; }
-    void MoveTo(std::size_t pos) { pos_ = pos; }
+    std::size_t Position() const { return at; }
+    void MoveTo(std::size_t pos) { at = pos; }
 
 private:
-    const Text& line_;
-    std::size_t pos_ = 0;
+    const Text& text;
+    std::size_t at = 0;
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -27,11 +27,8 @@ constexpr float topRow = 9;
 constexpr float bottomRow = 15;
 constexpr float rowStep = 3;
 
-const Level& LevelAt(float row) {
-    for (const Level& level : levels)
-        if (level.row == row) return level;
-    return levels.front();  // unreachable: the marker is always on a level
-}
+// The marker stops at both ends, so it is always on one of the levels' rows.
+const Level& LevelAt(float row) { return levels[static_cast<std::size_t>((row - topRow) / rowStep)]; }
 
 }  // namespace
 

@@ -64,9 +64,8 @@ NextScreen Game::MainMenu() {
         }
     } while (!TextEquals(key, keyText::enter));
 
-    for (const MenuEntry& entry : menuEntries)
-        if (entry.row == selection) return entry.screen;
-    return NextScreen::MainMenu;  // unreachable: the marker is always on an entry
+    // The marker wraps at both ends, so it is always on one of the entries' rows.
+    return menuEntries[static_cast<std::size_t>((selection - firstRow) / rowStep)].screen;
 }
 
 }  // namespace numirax

@@ -78,12 +78,13 @@ struct DisplayMode {
     const Palette& palette;
     int cellWidth;        // pixels of one character cell
     int cellHeight;
+    const char* name;     // for messages and test names
 };
 
 inline constexpr std::array<DisplayMode, 3> displayModes = {{
-    {ScreenMode::Text, 80, 25, 31, 7, palettes::standard, 8, 16},
-    {ScreenMode::Graphics640, 80, 30, 15, 15, palettes::standard, 8, 16},         // VGA mode 12h, 640 x 480
-    {ScreenMode::Graphics320, 40, 25, 255, 15, palettes::graphics320, 8, 8},      // VGA mode 13h, 320 x 200
+    {ScreenMode::Text, 80, 25, 31, 7, palettes::standard, 8, 16, "Text"},
+    {ScreenMode::Graphics640, 80, 30, 15, 15, palettes::standard, 8, 16, "Graphics640"},     // VGA mode 12h, 640 x 480
+    {ScreenMode::Graphics320, 40, 25, 255, 15, palettes::graphics320, 8, 8, "Graphics320"},  // VGA mode 13h, 320 x 200
 }};
 
 constexpr const DisplayMode& DisplayModeOf(ScreenMode mode) { return displayModes[static_cast<int>(mode)]; }

@@ -8,13 +8,6 @@
 namespace numirax {
 namespace {
 
-// The sixteen standard colours, for a frame without a palette and for the 16-colour terminal.
-constexpr std::array<Rgb, 16> standardColours = {{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
-}};
-
 // PC colour order (blue first) to ANSI order (red first), for the low three bits.
 constexpr std::array<int, 8> ansiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -22,7 +15,7 @@ int NearestStandard(const Rgb& colour) {
     int best = 0;
     int bestDistance = 1 << 30;
     for (int index = 0; index < 16; ++index) {
-        const Rgb& candidate = standardColours[index];
+        const Rgb& candidate = palettes::standardColours[index];
         int dr = colour.red - candidate.red, dg = colour.green - candidate.green, db = colour.blue - candidate.blue;
         int distance = dr * dr + dg * dg + db * db;
         if (distance < bestDistance) {
@@ -49,6 +42,8 @@ bool IsBlank(std::uint8_t glyph) { return glyph == 0 || glyph == ' ' || glyph ==
 
 int CellWidth(const Frame& frame) { return frame.mode == ScreenMode::Graphics320 ? 2 : 1; }
 
+const Palette& PaletteOf(const Frame& frame) { return frame.palette ? *frame.palette : palettes::standard; }
+
 }  // namespace
 
 void ScreenWriter::SetWindowSize(int rows, int columns) {
@@ -67,9 +62,12 @@ bool ScreenWriter::HasBlinking(const Frame& frame) {
 
 ScreenWriter::Look ScreenWriter::LookOf(const Frame& frame, int row, int column, bool blinkVisible) const {
     const Cell& cell = frame.At(row, column);
+    // The sixteen-colour terminal shows each entry as its nearest standard colour, so a look
+    // holds that colour and two looks the terminal shows alike compare equal.
+    const Palette& colours = PaletteOf(frame);
     auto colourAt = [&](int index) {
-        if (frame.palette) return (*frame.palette)[index & 0xFF];
-        return standardColours[index & 15];
+        if (depth == ColourDepth::TrueColour) return colours[index & 0xFF];
+        return palettes::standardColours[nearestStandard[index & 0xFF]];
     };
     Look look;
     look.valid = true;
@@ -105,6 +103,13 @@ ScreenWriter::Look ScreenWriter::LookOf(const Frame& frame, int row, int column,
 
 void ScreenWriter::MoveTo(int row, int column, std::string& out) {
     if (row == atRow && column == atColumn) return;
+    if (row == atRow && atColumn > 0 && column > atColumn) {  // further along the row: shorter
+        out += "\x1b[";
+        if (column - atColumn > 1) AppendNumber(column - atColumn, out);
+        out += 'C';
+        atColumn = column;
+        return;
+    }
     out += "\x1b[";
     AppendNumber(row, out);
     out += ';';
@@ -130,12 +135,8 @@ void ScreenWriter::AppendColour(const Rgb& colour, bool background, std::string&
 }
 
 void ScreenWriter::SetPen(const Look& look, std::string& out) {
-    auto same = [&](const Rgb& a, const Rgb& b) {
-        if (depth == ColourDepth::TrueColour) return a == b;
-        return NearestStandard(a) == NearestStandard(b);
-    };
-    bool foregroundChanges = !pen.known || !same(pen.foreground, look.foreground);
-    bool backgroundChanges = !pen.known || !same(pen.background, look.background);
+    bool foregroundChanges = !pen.known || pen.foreground != look.foreground;
+    bool backgroundChanges = !pen.known || pen.background != look.background;
     bool underlineChanges = !pen.known || pen.underline != look.underline;
     if (!foregroundChanges && !backgroundChanges && !underlineChanges) return;
     out += "\x1b[";
@@ -276,11 +277,32 @@ void ScreenWriter::Render(const Frame& frame, bool blinkVisible, std::string& ou
         known = true;
     }
 
+    // A cell as it was last rendered looks the same again unless the palette, the blink phase
+    // (for a blinking cell) or the graphics cursor (for the cells it leaves and covers) moved.
+    const Palette& colours = PaletteOf(frame);
+    const bool samePalette = colours == renderedPalette && !renderedCells.empty();
+    if (!samePalette)
+        for (std::size_t index = 0; index < colours.size(); ++index)
+            nearestStandard[index] = static_cast<std::uint8_t>(NearestStandard(colours[index]));
+    const bool compareCells = !layoutChanges && renderedCells.size() == frame.cells.size() && samePalette;
+    const bool blinkTurned = blinkVisible != renderedBlinkVisible;
+    auto cursorIndex = [&](int cursorRow, int cursorColumn) {
+        if (frame.mode == ScreenMode::Text) return std::size_t{0} - 1;
+        return static_cast<std::size_t>(cursorRow - 1) * frame.columns + (cursorColumn - 1);
+    };
+    const std::size_t cursorNow = cursorIndex(frame.cursorRow, frame.cursorColumn);
+    const std::size_t cursorBefore = cursorIndex(renderedCursorRow, renderedCursorColumn);
+
     const GlyphTable& glyphs = Glyphs();
     for (int row = 1; row <= frame.rows; ++row) {
         for (int column = 1; column <= frame.columns; ++column) {
+            const std::size_t index = static_cast<std::size_t>(row - 1) * frame.columns + (column - 1);
+            const Cell& cell = frame.cells[index];
+            if (compareCells && cell == renderedCells[index] && !(blinkTurned && (cell.colour & 0x80)) &&
+                index != cursorNow && index != cursorBefore)
+                continue;
             Look look = LookOf(frame, row, column, blinkVisible);
-            Look& old = shown[static_cast<std::size_t>(row - 1) * frame.columns + (column - 1)];
+            Look& old = shown[index];
             if (look == old) continue;
             int terminalColumn = originColumn + (column - 1) * cellWidth;
             MoveTo(originRow + row - 1, terminalColumn, out);
@@ -292,6 +314,11 @@ void ScreenWriter::Render(const Frame& frame, bool blinkVisible, std::string& ou
             old = look;
         }
     }
+    renderedCells = frame.cells;
+    renderedPalette = colours;
+    renderedBlinkVisible = blinkVisible;
+    renderedCursorRow = frame.cursorRow;
+    renderedCursorColumn = frame.cursorColumn;
     PlaceCursor(frame, out);
     if (out.size() == afterOpening) {
         out.resize(start);

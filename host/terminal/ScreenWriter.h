@@ -1,6 +1,7 @@
 #pragma once
 // Draws the console's frames on a terminal by damage: it remembers what the terminal shows
 // and sends only the cells and colour changes that differ, as one synchronized update.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,6 +63,12 @@ private:
     ScreenMode shownMode = ScreenMode::Text;
     int shownRows = 0, shownColumns = 0;
     std::vector<Look> shown;
+    // The frame last rendered, so that unchanged cells are passed over without being looked at.
+    std::vector<Cell> renderedCells;
+    Palette renderedPalette{};
+    std::array<std::uint8_t, 256> nearestStandard{};  // of each entry of the palette rendered
+    bool renderedBlinkVisible = true;
+    int renderedCursorRow = 0, renderedCursorColumn = 0;
     Pen pen;
     int originRow = 1, originColumn = 1;   // terminal position of the grid's top left cell
     int atRow = 0, atColumn = 0;           // where the terminal's cursor is; 0 for unknown

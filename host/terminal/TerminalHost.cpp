@@ -51,16 +51,44 @@ void WriteAllBlocking(int fd, std::string_view bytes) {
     }
 }
 
+// A terminal that says it understands no escape sequence is told why the game cannot be
+// shown on it, in one plain line, rather than sent sequences it would print.
+bool TerminalIsDumb() {
+    const char* term = std::getenv("TERM");
+    return term && std::strcmp(term, "dumb") == 0;
+}
+
+[[noreturn]] void RefuseDumbTerminal() {
+    constexpr char message[] =
+        "numirax: this terminal (TERM=dumb) cannot show the game; play it in one that understands ANSI "
+        "escape sequences.\n";
+    WriteAllBlocking(STDERR_FILENO, message);
+    std::exit(1);
+}
+
+// A closed standard stream would let the next descriptor opened take its number, and the
+// terminal would become "standard output" or "standard input": /dev/null holds each closed one.
+void ReserveStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        int held = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
+}
+
 }  // namespace
 
-TerminalHost::TerminalHost(bool muted)
-    : inputIsConsole(isatty(STDIN_FILENO) == 1),
-      outputIsConsole(isatty(STDOUT_FILENO) == 1),
-      writer(DepthFromEnvironment()),
-      pacer(MonotonicNs()) {
+TerminalHost::TerminalHost(bool muted) : writer(DepthFromEnvironment()), pacer(MonotonicNs()) {
+    ReserveStandardStreams();  // before anything is opened
+    inputIsConsole = isatty(STDIN_FILENO) == 1;
+    outputIsConsole = isatty(STDOUT_FILENO) == 1;
     screenFd = OpenScreen(outputIsConsole);
     if (inputIsConsole) keyboardFd = STDIN_FILENO;
     int settingsFd = inputIsConsole ? STDIN_FILENO : screenFd;
+    if (settingsFd >= 0 && isatty(settingsFd) && TerminalIsDumb()) RefuseDumbTerminal();
     if (settingsFd >= 0 && isatty(settingsFd) && terminal::Take(settingsFd, screenFd)) {
         decoder = KeyDecoder(terminal::EraseByte());
         // Keys come from the terminal only when standard input is it; otherwise nothing asks
@@ -99,19 +127,12 @@ void TerminalHost::UpdateWindowSize() {
 
 void TerminalHost::Present(const Frame& frame) {
     if (screenFd < 0) return;
-    // A copy: drawing may happen later, from inside a wait.
-    latest.mode = frame.mode;
-    latest.columns = frame.columns;
-    latest.rows = frame.rows;
-    latest.cells.assign(frame.cells.begin(), frame.cells.end());
-    if (frame.palette) palette = *frame.palette;
-    latest.palette = frame.palette ? &palette : nullptr;
-    latest.cursorShape = frame.cursorShape;
-    latest.cursorRow = frame.cursorRow;
-    latest.cursorColumn = frame.cursorColumn;
-    latest.cursorColour = frame.cursorColour;
-    latest.version = frame.version;
-    blinking = ScreenWriter::HasBlinking(latest);
+    // A copy, palette included: drawing may happen later, from inside a wait.
+    latest = frame;
+    if (frame.palette) {
+        palette = *frame.palette;
+        latest.palette = &palette;
+    }
     havePicture = true;
     dirty = true;
     std::int64_t realNs = MonotonicNs();
@@ -121,6 +142,7 @@ void TerminalHost::Present(const Frame& frame) {
 void TerminalHost::Draw(std::int64_t realNs) {
     if (!havePicture || WritePending()) return;  // the terminal is still busy
     bool blinkVisible = BlinkVisible(realNs);
+    blinking = ScreenWriter::HasBlinking(latest);
     scratch.clear();
     writer.Render(latest, blinkVisible, scratch);
     dirty = false;
@@ -135,7 +157,7 @@ void TerminalHost::Draw(std::int64_t realNs) {
 // Non-blocking: what the terminal cannot take now waits, and no newer frame is drawn until it
 // has gone, so a slow terminal gets the latest frame rather than a backlog.
 void TerminalHost::SendPending() {
-    if (screenFd < 0) return;
+    if (screenFd < 0 || !WritePending()) return;
     terminal::Quiet quiet;
     while (pendingSent < pending.size()) {
         ssize_t written = write(screenFd, pending.data() + pendingSent, pending.size() - pendingSent);
@@ -157,8 +179,10 @@ void TerminalHost::SendPending() {
     pendingSent = 0;
 }
 
-void TerminalHost::ReadKeys(std::int64_t realNs) {
-    if (keyboardFd >= 0) {
+// Keys are read when a sleep saw them come, and looked for at least once a frame otherwise.
+void TerminalHost::ReadKeys(std::int64_t realNs, bool keysReported) {
+    if (keyboardFd >= 0 && (keysReported || realNs - keysLookedNs >= frameIntervalNs)) {
+        keysLookedNs = realNs;
         char bytes[256];
         for (;;) {
             pollfd ready{keyboardFd, POLLIN, 0};
@@ -184,7 +208,7 @@ void TerminalHost::LoseTerminal() {
     _exit(0);
 }
 
-void TerminalHost::Service(std::int64_t realNs) {
+void TerminalHost::Service(std::int64_t realNs, bool keysReported) {
     if (terminal::Taken()) {
         if (terminal::TakeContinued()) {
             terminal::Retake();
@@ -199,7 +223,7 @@ void TerminalHost::Service(std::int64_t realNs) {
             dirty = true;
         }
     }
-    ReadKeys(realNs);
+    ReadKeys(realNs, keysReported);
     tones.Service(realNs);
     SendPending();
     if (blinking && BlinkVisible(realNs) != shownBlinkVisible) dirty = true;
@@ -220,33 +244,60 @@ std::int64_t TerminalHost::NextChoreNs(std::int64_t limitNs) const {
 }
 
 void TerminalHost::PumpKeys(std::vector<Keystroke>& keys) {
-    Service(MonotonicNs());
+    Service(MonotonicNs(), false);
     keys.insert(keys.end(), arrived.begin(), arrived.end());
     arrived.clear();
 }
 
+// Sleeps in one ppoll(2) until `wakeNs`, a signal, the terminal taking pending output, or
+// input on `inputFd`; true when `inputFd` has something to read (or has hung up).
+bool TerminalHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, int inputFd) {
+    pollfd watched[3];
+    nfds_t count = 0;
+    const int wakeFd = terminal::WakeFd();
+    if (inputFd >= 0) watched[count++] = {inputFd, POLLIN, 0};
+    if (wakeFd >= 0) watched[count++] = {wakeFd, POLLIN, 0};
+    if (screenFd >= 0 && WritePending()) watched[count++] = {screenFd, POLLOUT, 0};
+    std::int64_t sleepNs = std::max<std::int64_t>(0, wakeNs - realNs);
+    timespec timeout{static_cast<time_t>(sleepNs / 1'000'000'000), static_cast<long>(sleepNs % 1'000'000'000)};
+    int ready = ppoll(watched, count, &timeout, nullptr);
+    if (inputFd >= 0 && inputFd == keyboardFd) keysLookedNs = MonotonicNs();
+    if (ready <= 0) return false;
+    bool inputReady = false;
+    for (nfds_t i = 0; i < count; ++i) {
+        if (watched[i].revents == 0) continue;
+        if (watched[i].fd == inputFd) inputReady = true;
+        if (watched[i].fd == wakeFd) terminal::Drain();
+    }
+    return inputReady;
+}
+
+// A sleep's ppoll watches the keyboard, so a wait costs one system call while nothing arrives.
 std::int64_t TerminalHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
     std::int64_t realNs = MonotonicNs();
     if (!paced) {
-        Service(realNs);
+        Service(realNs, true);
         return std::max(nowNs, deadlineNs);
     }
     pacer.KeepUp(nowNs, realNs);
     const std::int64_t targetNs = pacer.RealFor(deadlineNs);
+    // When no key is awaited, virtual time may run a little ahead of real time: the console's
+    // passes then come in bursts, with one sleep and one frame after each, rather than a
+    // wakeup at every sync.
+    if (!untilKey && targetNs - realNs < leadAllowedNs) {
+        Service(realNs, false);
+        return nowNs;
+    }
+    // A short catch-up after a burst draws once, at its end: the grid cannot change meanwhile.
+    // A longer wait (a pause, a wait for a key) serves every chore on time.
+    const bool catchUp = !untilKey && targetNs - realNs < leadAllowedNs + frameIntervalNs;
+    bool keysReported = false;
     for (;;) {
-        Service(realNs);
+        Service(realNs, keysReported);
         if (untilKey && !arrived.empty()) break;
         if (realNs >= targetNs) break;
-        std::int64_t wakeNs = std::max(realNs, NextChoreNs(targetNs));
-        pollfd watched[3];
-        nfds_t count = 0;
-        if (keyboardFd >= 0) watched[count++] = {keyboardFd, POLLIN, 0};
-        if (terminal::WakeFd() >= 0) watched[count++] = {terminal::WakeFd(), POLLIN, 0};
-        if (screenFd >= 0 && WritePending()) watched[count++] = {screenFd, POLLOUT, 0};
-        std::int64_t sleepNs = wakeNs - realNs;
-        timespec timeout{static_cast<time_t>(sleepNs / 1'000'000'000), static_cast<long>(sleepNs % 1'000'000'000)};
-        ppoll(watched, count, &timeout, nullptr);
-        terminal::Drain();
+        std::int64_t wakeNs = catchUp ? targetNs : NextChoreNs(targetNs);
+        keysReported = Sleep(realNs, std::max(realNs, wakeNs), keyboardFd);
         realNs = MonotonicNs();
     }
     return std::max(nowNs, pacer.VirtualAt(realNs));
@@ -273,11 +324,12 @@ void TerminalHost::Bell(std::int64_t atNs) {
 
 std::optional<std::uint8_t> TerminalHost::ReadInputByte() {
     if (inputRead == inputBuffer.size() && !inputEnded) {
-        // About to block: show the latest picture first.
+        // About to wait: show the latest picture first.
         if (dirty) {
             lastDrawNs = 0;
             Draw(MonotonicNs());
         }
+        AwaitInput();
         char bytes[4096];
         ssize_t count;
         do {
@@ -292,6 +344,18 @@ std::optional<std::uint8_t> TerminalHost::ReadInputByte() {
     }
     if (inputRead == inputBuffer.size()) return std::nullopt;
     return static_cast<std::uint8_t>(inputBuffer[inputRead++]);
+}
+
+// Standard input may be a pipe that stays silent: while it does, the terminal drawn on is
+// still served (a resize, a stop and continue, the blink, output it had not taken).
+void TerminalHost::AwaitInput() {
+    if (screenFd < 0 && !terminal::Taken()) return;  // nothing to serve: the read may block
+    constexpr std::int64_t longestSleepNs = 1'000'000'000;
+    for (;;) {
+        std::int64_t realNs = MonotonicNs();
+        Service(realNs, false);
+        if (Sleep(realNs, std::max(realNs, NextChoreNs(realNs + longestSleepNs)), STDIN_FILENO)) return;
+    }
 }
 
 void TerminalHost::WriteReport(std::string_view cp437) {

@@ -36,12 +36,18 @@ public:
 
 private:
     static constexpr std::int64_t frameIntervalNs = 16'000'000;
+    // How far virtual time may run ahead of real time before a sync sleeps: a screen that
+    // redraws on every pass is then sent about 30 frames a second, each after one wakeup.
+    static constexpr std::int64_t leadAllowedNs = 2 * frameIntervalNs;
     static constexpr std::int64_t blinkPhaseNs = 266'000'000;  // about 1.9 blinks a second
     static constexpr std::size_t arrivedLimit = 64;
 
     // Signals, keys, output and due redraws: everything that can happen at `realNs`.
-    void Service(std::int64_t realNs);
-    void ReadKeys(std::int64_t realNs);
+    // `keysReported`: a sleep saw keys arrive.
+    void Service(std::int64_t realNs, bool keysReported);
+    void ReadKeys(std::int64_t realNs, bool keysReported);
+    bool Sleep(std::int64_t realNs, std::int64_t wakeNs, int inputFd);
+    void AwaitInput();
     [[noreturn]] void LoseTerminal();
     void Draw(std::int64_t realNs);
     void SendPending();
@@ -54,6 +60,7 @@ private:
     bool inputIsConsole = false;
     bool outputIsConsole = false;
     int keyboardFd = -1;  // standard input when it is the terminal
+    std::int64_t keysLookedNs = 0;  // when the keyboard was last looked at
     int screenFd = -1;    // our own non-blocking descriptor of the terminal drawn on
     KeyDecoder decoder;
     ScreenWriter writer;

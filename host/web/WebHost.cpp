@@ -3,9 +3,9 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "host/Cp437.h"
+#include "host/audio/SoundTrack.h"
 #include "host/web/FrameDump.h"
 #include "host/web/ScreenText.h"
 
@@ -36,13 +36,6 @@ namespace {
 
 std::int64_t RealNs() { return static_cast<std::int64_t>(emscripten_get_now() * 1'000'000.0); }
 double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1'000'000.0; }
-
-// The PC's timer divides 1193180 Hz: the pitch it really sounds.
-// The bell: a short beep of the same kind as the tunes.
-constexpr int bellFrequencyHz = 896;
-constexpr int bellTicks = 70;
-
-double TimerPitch(int hz) { return 1193180.0 / std::floor(1193180.0 / hz); }
 
 }  // namespace
 
@@ -135,13 +128,14 @@ TimeOfDay WebHost::LocalTime(std::int64_t) {
 void WebHost::Sound(const Tone& tone) {
     if (tone.frequencyHz <= 0) return;  // a silent stretch: nothing to sound
     double seconds = static_cast<double>(timing::TicksToNs(tone.durationTicks)) / 1e9;
-    PageTone(Ms(RealFor(tone.startNs)), TimerPitch(tone.frequencyHz), seconds);
+    PageTone(Ms(RealFor(tone.startNs)), audio::TimerPitchHz(tone.frequencyHz), seconds);
 }
 
 void WebHost::Silence(std::int64_t atNs) { PageSilence(Ms(RealFor(atNs))); }
 
 void WebHost::Bell(std::int64_t atNs) {
-    PageTone(Ms(RealFor(atNs)), TimerPitch(bellFrequencyHz), static_cast<double>(timing::TicksToNs(bellTicks)) / 1e9);
+    PageTone(Ms(RealFor(atNs)), audio::TimerPitchHz(audio::bellFrequencyHz),
+             static_cast<double>(timing::TicksToNs(audio::bellTicks)) / 1e9);
 }
 
 void WebHost::WriteReport(std::string_view cp437) {

@@ -8,15 +8,6 @@ namespace {
 using testing::Rig;
 using testing::RowText;
 
-std::string ModeName(ScreenMode mode) {
-    switch (mode) {
-        case ScreenMode::Text: return "Text";
-        case ScreenMode::Graphics640: return "Graphics640";
-        case ScreenMode::Graphics320: return "Graphics320";
-    }
-    return "Unknown";
-}
-
 // A number as a test name allows it: digits, with "minus" for a sign.
 std::string NumberName(int value) { return value < 0 ? "minus" + std::to_string(-value) : std::to_string(value); }
 
@@ -55,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{ScreenMode::Text, -1, 5, false}),
     [](const ::testing::TestParamInfo<RangeCase>& param) {
         const RangeCase& c = param.param;
-        return ModeName(c.mode) + "_row" + NumberName(c.row) + "_column" + NumberName(c.column) +
+        return std::string(DisplayModeOf(c.mode).name) + "_row" + NumberName(c.row) + "_column" + NumberName(c.column) +
                (c.accepted ? "_accepted" : "_refused");
     });
 
@@ -92,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForegroundRange,
                                            ColourCase{ScreenMode::Text, -1, false}),
                          [](const ::testing::TestParamInfo<ColourCase>& param) {
                              const ColourCase& c = param.param;
-                             return ModeName(c.mode) + "_colour" + NumberName(c.colour) +
+                             return std::string(DisplayModeOf(c.mode).name) + "_colour" + NumberName(c.colour) +
                                     (c.accepted ? "_accepted" : "_refused");
                          });
 

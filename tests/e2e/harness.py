@@ -6,7 +6,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from pseudo_terminal import (BACKSPACE, CTRL_C, DELETE, DOWN, END, ENTER, ESC, HOME, INSERT, LEFT,  # noqa: E402,F401
-                             RIGHT, UP, Children, CpuSeconds, ProcessState, Settings, Terminal)
+                             RIGHT, UP, Children, CpuSeconds, MarkedEntry, MarkMenuEntry, ProcessState, Settings,
+                             Terminal)
 
 
 def CheckGivenBack(terminal, before):

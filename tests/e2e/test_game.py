@@ -1,7 +1,9 @@
 """A player's road through the game: menu, name editing, a win, a loss, the farewell; and
 Ctrl+C at the name prompt."""
-from harness import (BACKSPACE, CTRL_C, CheckGivenBack, DOWN, END, ENTER, HOME, INSERT, PassTitle, QuitAndCheck, Run,
-                     Terminal, UP, Wide)
+import time
+
+from harness import (BACKSPACE, CTRL_C, CheckGivenBack, DOWN, END, ENTER, HOME, INSERT, MarkedEntry, PassTitle,
+                     QuitAndCheck, Run, Terminal, UP, Wide)
 
 below = ["Trop petit recommencez", "pas assez grand recommencez", "Trop petit,assez proche recommencez",
          "Trop petit, pas très loin recommencez", "Trop petit, très proche recommencez",
@@ -10,13 +12,6 @@ above = ["Trop grand recommencez", "Trop grand,pas trop loin recommencez",
          "Trop grand  on est proche !, recommencez", "simplement plus grand recommencez",
          "un petit effort de retranchement", "Aïlle presque. Un petit peu Trop grand",
          "quelques unités près au dessus"]
-
-
-def MarkedEntry(terminal):
-    for line in terminal.Lines():
-        if "<" in line:
-            return line.split("<")[0].strip()
-    return None
 
 
 def WideText(terminal):
@@ -111,8 +106,12 @@ def test_ctrl_c_at_the_name_prompt_breaks(program):
         terminal.Send(CTRL_C)
         terminal.WaitFor("Jean*Rupture*")
         terminal.WaitFor("Appuyez sur une touche pour retourner au système")
-        terminal.Pump(0.5)  # keys typed during the short pause before the wait are discarded
-        terminal.Send(b" ")
+        # A key typed during the short pause before the wait is discarded, as it should be: keep
+        # pressing until one counts, however long the pause lasts.
+        end = time.monotonic() + 20
+        while terminal.process.poll() is None:
+            assert time.monotonic() < end, "no key ended the run"
+            terminal.Send(b" ", gap=0.1)
         assert terminal.Exit() == 0
         CheckGivenBack(terminal, terminal.before)
     finally:

@@ -1,10 +1,11 @@
 """Standard input from a pipe gives the keys; a redirected standard output gets the report."""
 import os
+import signal
 import subprocess
 import tempfile
 import time
 
-from harness import CheckGivenBack, Run, Terminal
+from harness import CheckGivenBack, Children, Run, Settings, Terminal
 
 report = "Entrée hors des limites du fichier dans module NUMIRAX  à l'adresse "
 
@@ -56,5 +57,43 @@ def test_no_terminal_at_all(program):
     assert time.monotonic() - started < 5, "waited in real time without a screen"
 
 
+def test_silent_input_pipe_leaves_the_terminal_served(program):
+    # Standard input is a pipe that sends nothing, so the game waits on it; the terminal's own
+    # service goes on meanwhile: a resize redraws, a stop gives the terminal back, fg takes it
+    # again. Under a shell with job control, so that the stop really stops the job.
+    terminal = Terminal(["/bin/bash", "--norc", "-c", "set -m; sleep 60 | %s; sleep 1; fg" % program], rows=25)
+    try:
+        terminal.WaitFor("Appuyez sur une touche pour commencer")
+        game = terminal.WaitUntil(lambda: [child for child in Children(terminal.process.pid)
+                                           if open("/proc/%d/comm" % child).read().strip() == "numirax"],
+                                  what="the game's process")[0]
+        fullRedraw = b"\x1b[30H\x1b[2K"  # every row of the new size erased
+        resized = len(terminal.received)
+        terminal.Resize(30, 80)
+        terminal.WaitUntil(lambda: fullRedraw in terminal.received[resized:], what="a redraw after the resize")
+        stopped = len(terminal.received)
+        os.killpg(os.getpgid(game), signal.SIGTSTP)
+        terminal.WaitUntil(lambda: b"\x1b[?1049l" in terminal.received[stopped:], what="the screen given back")
+        terminal.WaitUntil(lambda: b"\x1b[?1049h" in terminal.received[stopped:], what="the screen taken after fg")
+        terminal.WaitUntil(lambda: fullRedraw in terminal.received[stopped:], what="a redraw after fg")
+        assert Settings(terminal) != terminal.before, "the terminal was not taken again"
+    finally:
+        terminal.Close()
+
+
+def test_closed_standard_streams_are_held_by_dev_null(program):
+    # Closed, a standard stream's number would go to the next file opened: the terminal, on
+    # which the report would then be written. (A closed standard input ends the run at once.)
+    for closed, fd in ((">&-", 1), ("2>&-", 2)):
+        terminal = Terminal(["/bin/sh", "-c", "exec %s %s" % (program, closed)])
+        try:
+            terminal.WaitFor("Appuyez sur une touche pour commencer")
+            held = os.readlink("/proc/%d/fd/%d" % (terminal.process.pid, fd))
+            assert held == "/dev/null", "standard stream %d is %s after %s" % (fd, held, closed)
+        finally:
+            terminal.Close()
+
+
 if __name__ == "__main__":
-    Run([test_piped_keys_end_with_the_report, test_piped_keys_play_on_the_terminal_screen, test_no_terminal_at_all])
+    Run([test_piped_keys_end_with_the_report, test_piped_keys_play_on_the_terminal_screen, test_no_terminal_at_all,
+         test_silent_input_pipe_leaves_the_terminal_served, test_closed_standard_streams_are_held_by_dev_null])

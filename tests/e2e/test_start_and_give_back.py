@@ -3,7 +3,7 @@ import os
 import signal
 import time
 
-from harness import CheckGivenBack, DOWN, ENTER, PassTitle, QuitAndCheck, Run, Terminal, UP
+from harness import CheckGivenBack, DOWN, ENTER, PassTitle, QuitAndCheck, Run, Settings, Terminal, UP
 
 
 def test_normal_end(program):
@@ -43,6 +43,18 @@ def test_terminate_hangup_quit_and_crash(program):
             CheckGivenBack(terminal, terminal.before)
         finally:
             terminal.Close()
+
+
+def test_dumb_terminal_gets_one_plain_line(program):
+    terminal = Terminal([program], environment={"TERM": "dumb"})
+    try:
+        assert terminal.Exit() == 1
+        lines = terminal.received.decode("utf-8").strip().splitlines()
+        assert len(lines) == 1 and "TERM=dumb" in lines[0], terminal.received
+        assert b"\x1b" not in terminal.received, terminal.received
+        assert Settings(terminal) == terminal.before, "terminal settings changed"
+    finally:
+        terminal.Close()
 
 
 def test_signals_ignored_at_start_stay_ignored(program):
@@ -104,5 +116,5 @@ def test_stop_gives_back_and_continue_redraws(program):
 
 if __name__ == "__main__":
     Run([test_normal_end, test_control_keys_reach_the_game_as_characters, test_terminate_hangup_quit_and_crash,
-         test_signals_ignored_at_start_stay_ignored, test_hangup_ends_even_with_hangup_ignored,
+         test_dumb_terminal_gets_one_plain_line, test_signals_ignored_at_start_stay_ignored, test_hangup_ends_even_with_hangup_ignored,
          test_stop_gives_back_and_continue_redraws])

@@ -3,8 +3,8 @@
 // Input: frames, each a header of 9 bytes and its cell edits:
 //   0 mode (low 2 bits, modulo 3), pixel format (bit 2), palette (bits 3-4: none, the
 //     standard one, the 320 x 200 one, one made from the input), a grid that lies (bit 5:
-//     one cell missing), a grid past 255 columns (bit 6)
-//   1 columns, 2 rows, 3 cursor shape (modulo 5), 4 cursor row, 5 cursor column (both from -1),
+//     one cell missing), a grid past 255 columns (bit 6), a large grid (bit 7)
+//   1 columns, 2 rows (modulo 81 and 51 unless large), 3 cursor shape (modulo 5), 4 cursor row, 5 cursor column (both from -1),
 //   6 cursor colour, 7 the time since the frame before in 10 ms, 8 the number of cell edits,
 //   each 4 bytes: the cell's index (2 bytes, modulo the cells), its character and its colour.
 // Cells keep their character and colour from one frame to the next where the grid allows.
@@ -77,8 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 2: frame.palette = &palettes::graphics320; break;
             default: frame.palette = &made; break;
         }
-        frame.columns = header[1] + ((header[0] & 64) ? 256 : 0);
-        frame.rows = header[2];
+        // Grids up to 80 x 50 mostly, the largest the renderer takes with bit 7.
+        const bool large = header[0] & 128;
+        frame.columns = (large ? header[1] : header[1] % 81) + ((header[0] & 64) ? 256 : 0);
+        frame.rows = large ? header[2] : header[2] % 51;
         std::size_t cells = static_cast<std::size_t>(frame.columns) * frame.rows;
         if ((header[0] & 32) && cells > 0) --cells;
         frame.cells.resize(cells);

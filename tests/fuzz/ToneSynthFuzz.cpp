@@ -24,8 +24,9 @@ using numirax::fuzz::Require;
 namespace {
 
 constexpr std::array<int, 8> usualRates = {48000, 44100, 22050, 8000, 96000, 192000, 11025, 1};
-// A stream of at most 2^20 samples per input (about 22 s at 48 kHz), so that a run stays quick.
-constexpr std::int64_t samplesAllowed = 1 << 20;
+// Streams are rendered and checked sample by sample up to 2^17 samples (about 2.7 s at
+// 48 kHz), so that a run stays quick; longer ones are checked in their ticks only.
+constexpr std::int64_t samplesRendered = 1 << 17;
 
 // An entry as it lands on the stream, worked out apart from the synthesis.
 struct Placed {
@@ -77,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool lastSounded = false;
 
     auto render = [&] {
+        if (synth.End() > samplesRendered) return;
         std::size_t before = samples.size();
         std::int64_t renderedBefore = synth.Rendered();
         std::size_t count = synth.Render(samples);
@@ -96,9 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 at += 4;
                 if (op & 4) frequency = frequency < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
                 if (op & 8) ticks = std::numeric_limits<int>::min();
-                const std::int64_t startAt = synth.InTune() ? tuneStart : std::max(nextTuneAt, synth.End());
-                const std::int64_t ticksBefore = synth.InTune() ? synth.TuneTicks() : 0;
-                if (startAt + SampleOfTick(ticksBefore + std::max(0, ticks), rate) > samplesAllowed) break;
                 if (!synth.InTune()) {
                     tuneStart = std::max(nextTuneAt, synth.End());
                     nextTuneAt = 0;
@@ -122,7 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (at + 2 > size) break;
                 std::int64_t position = synth.End() + Signed16(data + at);
                 at += 2;
-                if (position > samplesAllowed) break;
                 synth.BeginTune(position);
                 nextTuneAt = position;
                 break;
@@ -131,9 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     synth.EndTune();
+    if (synth.End() > samplesRendered) return 0;
     render();
     Require(synth.Rendered() == synth.End(), "once the tune has ended, all of it renders");
-
     CheckStream(samples, placed, rate);
     return 0;
 }

@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, EveryMode,
                                            ModeCase{ScreenMode::Text, 40, 25, 360, 400},
                                            ModeCase{ScreenMode::Text, 80, 50, 720, 400},
                                            ModeCase{ScreenMode::Graphics640, 80, 30, 640, 480},
-                                           ModeCase{ScreenMode::Graphics320, 40, 25, 320, 200}));
+                                           ModeCase{ScreenMode::Graphics320, 40, 25, 320, 200}),
+                         [](const ::testing::TestParamInfo<ModeCase>& param) {
+                             const ModeCase& c = param.param;
+                             return std::string(DisplayModeOf(c.mode).name) + "_" + std::to_string(c.columns) + "x" + std::to_string(c.rows);
+                         });
 
 TEST(Colours, SixBitIntensitiesScaleRoundedAndPackInBothOrders) {
     EXPECT_EQ(EightBit(0), 0);
@@ -212,7 +216,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, Cursors,
                                            CursorCase{ScreenMode::Graphics640, CursorShape::Block, 0, 15},
                                            CursorCase{ScreenMode::Graphics640, CursorShape::LowerHalfBlock, 8, 15},
                                            CursorCase{ScreenMode::Graphics320, CursorShape::Block, 0, 7},
-                                           CursorCase{ScreenMode::Graphics320, CursorShape::LowerHalfBlock, 4, 7}));
+                                           CursorCase{ScreenMode::Graphics320, CursorShape::LowerHalfBlock, 4, 7}),
+                         [](const ::testing::TestParamInfo<CursorCase>& param) {
+                             return std::string(DisplayModeOf(param.param.mode).name) + "_rows" + std::to_string(param.param.firstRow) + "to" +
+                                    std::to_string(param.param.lastRow);
+                         });
 
 TEST(Cursors, ExclusiveOrKeepsTheGlyphReadable) {
     const Palette palette = TestPalette();

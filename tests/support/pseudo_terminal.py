@@ -14,14 +14,12 @@ UP, DOWN, LEFT, RIGHT = b"\x1b[A", b"\x1b[B", b"\x1b[D", b"\x1b[C"
 HOME, END, INSERT, DELETE = b"\x1b[H", b"\x1b[F", b"\x1b[2~", b"\x1b[3~"
 ENTER, ESC, BACKSPACE, CTRL_C = b"\r", b"\x1b", b"\x7f", b"\x03"
 
-ticks = os.sysconf("SC_CLK_TCK")
-
 
 def CpuSeconds(pid):
-    """User and system time a process has used so far."""
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().split(") ")[1].split()
-    return (int(fields[11]) + int(fields[12])) / ticks
+    """The time a process has run on a CPU so far, to the nanosecond (the clock ticks of
+    /proc/PID/stat are too coarse for a figure of a few tenths of a per cent)."""
+    with open("/proc/%d/schedstat" % pid) as schedstat:
+        return int(schedstat.read().split()[0]) / 1e9
 
 
 def ProcessState(pid):
@@ -136,3 +134,21 @@ def Settings(terminal):
     """The pseudo-terminal's line settings as `stty -g` prints them."""
     with open(terminal.slaveName) as slave:
         return subprocess.run(["stty", "-g"], stdin=slave, capture_output=True, text=True).stdout.strip()
+
+
+def MarkedEntry(terminal):
+    """The menu entry the marker "<" stands after, if one does."""
+    for line in terminal.Lines():
+        if "<" in line:
+            return line.split("<")[0].strip()
+    return None
+
+
+def MarkMenuEntry(terminal, entry):
+    """From the main menu, moves the marker down onto `entry`."""
+    terminal.WaitFor("Quitter")
+    for _ in range(8):
+        if terminal.WaitUntil(lambda: MarkedEntry(terminal), what="the menu marker") == entry:
+            return
+        terminal.Send(DOWN, gap=0.2)
+    raise AssertionError("no menu entry " + entry)

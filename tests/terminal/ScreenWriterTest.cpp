@@ -82,6 +82,37 @@ TEST(ScreenWriter, LaterFramesSendOnlyChangedCellsAndColours) {
     EXPECT_EQ(Render(writer, frame), open + "\x1b[4;1H\x1b[37;40mW" + close);
 }
 
+TEST(ScreenWriter, FurtherAlongTheSameRowTheCursorStepsForward) {
+    Frame frame = TextFrame();
+    ScreenWriter writer = DrawnWith(frame);
+    Put(frame, 3, 5, 'A', 7);
+    Put(frame, 3, 7, 'B', 7);
+    Put(frame, 3, 20, 'C', 7);
+    Put(frame, 4, 2, 'D', 7);
+    EXPECT_EQ(Render(writer, frame), open + "\x1b[3;5HA\x1b[CB\x1b[12CC\x1b[4;2HD" + close);
+}
+
+// Cells that did not change are passed over, but what they look like may still have: a new
+// palette entry, or the graphics cursor leaving them.
+TEST(ScreenWriter, UnchangedCellsAreRedrawnWhenTheirLookChanges) {
+    Palette palette = palettes::graphics320;
+    Frame graphics = Blank(ScreenMode::Graphics320, 40, 25, 15);
+    graphics.palette = &palette;
+    Put(graphics, 2, 1, 'x', 200);
+    ScreenWriter writer = DrawnWith(graphics, ColourDepth::TrueColour);
+    palette[200] = {63, 0, 0};
+    EXPECT_EQ(Render(writer, graphics), open + "\x1b[2;1H\x1b[38;2;255;0;0mx " + close);
+
+    graphics.cursorShape = CursorShape::Block;
+    graphics.cursorRow = 2;
+    graphics.cursorColumn = 1;
+    graphics.cursorColour = 15;
+    EXPECT_NE(Render(writer, graphics), "");
+    graphics.cursorColumn = 2;
+    std::string moved = Render(writer, graphics);
+    EXPECT_NE(moved.find("\x1b[2;1H\x1b[38;2;255;0;0;48;2;0;0;0mx"), std::string::npos) << moved;
+}
+
 TEST(ScreenWriter, NoCellByteReachesTheTerminalAsAControl) {
     Frame frame = TextFrame();
     for (int byte = 0; byte < 32; ++byte) Put(frame, 1, byte + 1, static_cast<std::uint8_t>(byte), 7);

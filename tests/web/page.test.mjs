@@ -61,3 +61,50 @@ test('without leave to sound, the first key starts the game and its sound', asyn
     await browser.close();
   }
 });
+
+test('the page keeps from the browser only the keys the game takes', async () => {
+  const browser = await Launch();
+  try {
+    const page = await OpenGame(browser, server.url);
+    await PassTitle(page);
+    // Listening after the page's own handler: what it left to the browser.
+    await page.evaluate(() => {
+      window.keptFromBrowser = [];
+      window.addEventListener('keydown', (event) => window.keptFromBrowser.push(`${event.key} ${event.defaultPrevented}`));
+    });
+    await Press(page, 'ArrowDown', 'Shift');
+    await page.keyboard.down('Control');
+    await page.keyboard.down('Shift');
+    await Press(page, 'KeyI');
+    await page.keyboard.up('Shift');
+    await page.keyboard.up('Control');
+    assert.deepEqual(await page.evaluate(() => window.keptFromBrowser),
+                     ['ArrowDown true', 'Shift false', 'Control false', 'Shift false', 'I false']);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('after Ctrl+C at a prompt the program ends, and the button starts a new run', async () => {
+  const browser = await Launch();
+  try {
+    const page = await OpenGame(browser, server.url);
+    await PassTitle(page);
+    await Press(page, 'Enter');
+    await WaitFor(page, 'quel est ton nom');
+    await page.keyboard.down('Control');
+    await Press(page, 'KeyC');
+    await page.keyboard.up('Control');
+    await WaitFor(page, '*Rupture*');
+    await WaitFor(page, 'Appuyez sur une touche pour retourner au système');
+    await Pause(500);  // keys typed during the pause after the prompt are discarded
+    await Press(page, 'Space');
+    await page.waitForFunction(() => Module.page.state === 'ended');
+    await page.click('#again');
+    await WaitFor(page, 'Appuyez sur une touche pour commencer', 'the title of a new run');
+    assert.equal(await page.$eval('#message', (element) => element.hidden), true);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
