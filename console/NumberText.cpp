@@ -51,8 +51,9 @@ Text SingleText(float value) {
     digits.append(fraction, exponentMark);
     int exponent = std::atoi(exponentMark + 1);  // place of the first digit
 
-    // The value passes through 16 digits before it is cut to 7: a run of 9s from the ninth
-    // digit on can carry into the eighth and so round the seventh up.
+    // The value passes through 16 digits before it is cut to 7: a 4 in the eighth digit
+    // followed by 9s would become a 5 and round the seventh up. No float has such digits
+    // (every one was tried), so the pass changes no text; it keeps the procedure whole.
     if (RoundDigits(digits, 16)) ++exponent;
     if (RoundDigits(digits, 7)) ++exponent;
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();

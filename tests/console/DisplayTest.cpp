@@ -220,7 +220,8 @@ TEST(Display, KeyLineOffAgainBlanksTheRowAndModeSwitchesNeverDrawIt) {
     console.ToggleKeyLine();
     console.ClearScreen();
     EXPECT_EQ(RowText(console.Screen(), 30), std::string(80, ' '));
-    console.MoveCursor(30, 1);
+    console.MoveCursor(30, 1);  // the bottom row is open to the cursor again
+    EXPECT_EQ(console.CursorRow(), 30);
 }
 
 TEST(Display, RestoreAfterAGameGoesBackToTheStartMode) {
