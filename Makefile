@@ -12,6 +12,8 @@ TEST_PACKAGES := libgtest-dev python3 python3-pyte
 TEST_PACKAGES += libfreetype-dev fonts-pc libpng-dev
 # The window's end-to-end test and benchmark: a virtual X display, keys from xdotool, pictures by xwd.
 TEST_PACKAGES += xvfb xdotool x11-apps xauth
+# The terminal tests build a Latin-1 locale of their own with localedef.
+TEST_PACKAGES += locales
 
 # Progress on one line in a terminal; elsewhere (logs) only what the compiler says.
 NINJA = if [ -t 1 ]; then cmake --build $(1) -j$(JOBS) $(2); else cmake --build $(1) -j$(JOBS) $(2) -- --quiet; fi

@@ -7,9 +7,9 @@
 namespace numirax {
 namespace {
 
-Utf8Glyph Encode(char32_t code) {
+Utf8Glyph Encode(char32_t code, Charset charset) {
     std::string text;
-    AppendUtf8(text, code);
+    AppendInCharset(text, code, charset);
     Utf8Glyph glyph;
     glyph.length = static_cast<std::uint8_t>(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) glyph.bytes[i] = text[i];
@@ -33,18 +33,18 @@ std::uint8_t ContinuationOf(int byte) {
     }
 }
 
-GlyphTable Build() {
+GlyphTable Build(Charset charset) {
     GlyphTable table;
-    for (int byte = 0; byte < 256; ++byte) table.picture[byte] = Encode(cp437Unicode[byte]);
+    for (int byte = 0; byte < 256; ++byte) table.picture[byte] = Encode(cp437Unicode[byte], charset);
     for (int byte = 0; byte < 256; ++byte) table.continuation[byte] = table.picture[ContinuationOf(byte)];
     return table;
 }
 
 }  // namespace
 
-const GlyphTable& Glyphs() {
-    static const GlyphTable table = Build();
-    return table;
+const GlyphTable& Glyphs(Charset charset) {
+    static const std::array<GlyphTable, 3> tables = {Build(Charset::Utf8), Build(Charset::Latin1), Build(Charset::Ascii)};
+    return tables[static_cast<std::size_t>(charset)];
 }
 
 }  // namespace numirax

@@ -1,9 +1,11 @@
 #pragma once
-// The UTF-8 bytes a terminal is sent for each cell byte: its code page 437 picture, so that no
-// cell can ever reach the terminal as a control byte.
+// The bytes a terminal is sent for each cell byte: its code page 437 picture in the terminal's
+// character set (or a plain stand-in), so that no cell can ever reach it as a control byte.
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "host/terminal/Charset.h"
 
 namespace numirax {
 
@@ -21,6 +23,6 @@ struct GlyphTable {
     std::array<Utf8Glyph, 256> continuation;
 };
 
-const GlyphTable& Glyphs();
+const GlyphTable& Glyphs(Charset charset);
 
 }  // namespace numirax

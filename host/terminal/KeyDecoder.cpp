@@ -220,154 +220,146 @@ std::optional<Keystroke> WithAlt(Keystroke key) {
     return keys::FromCharacterKey(code, keys::alt);
 }
 
+// Each reader below looks at the bytes at the front of `rest` and returns how many of them make
+// one key, its keystrokes appended to `out`; or 0, appending nothing, when they could still grow
+// into a longer key. With `final`, nothing more will come to complete them.
+constexpr std::size_t needMore = 0;
+
+// "ESC [ [ A" to "ESC [ [ E": the Linux console's F1 to F5.
+std::size_t ReadLinuxFunctionKey(std::string_view rest, bool final, std::vector<Keystroke>& out) {
+    if (rest.size() == 3) return final ? 3 : needMore;  // cut: dropped
+    char letter = rest[3];
+    if (letter >= 'A' && letter <= 'E')
+        out.push_back(keys::FromFunctionKey(static_cast<FunctionKey>(static_cast<int>(FunctionKey::F1) + (letter - 'A')), 0));
+    return 4;
+}
+
+// "ESC [ parameters final" and "ESC O parameters final".
+std::size_t ReadControlSequence(std::string_view rest, bool final, std::vector<Keystroke>& out) {
+    const char kind = rest[1];
+    if (kind == '[' && rest.size() >= 3 && rest[2] == '[') return ReadLinuxFunctionKey(rest, final, out);
+    std::size_t end = 2;
+    // Parameters and intermediates; rxvt ends some sequences with '$', read as final.
+    while (end < rest.size()) {
+        auto c = static_cast<unsigned char>(rest[end]);
+        if (c == '$' || c < 0x20 || c > 0x3F) break;
+        ++end;
+    }
+    if (end == rest.size()) {
+        if (!final && rest.size() < longestSequence) return needMore;
+        if (rest.size() > 2) return std::min(rest.size(), longestSequence);  // cut: dropped
+        PushKey(keys::FromCharacterKey(static_cast<char32_t>(kind), keys::alt), out);  // Alt+[ or Alt+O
+        return 2;
+    }
+    // Too long to be a key: cut where it is cut when it comes in pieces.
+    if (end >= longestSequence) return longestSequence;
+    auto finalByte = static_cast<unsigned char>(rest[end]);
+    // A control byte inside a sequence cuts it: the prefix is dropped, the byte read next.
+    if (finalByte < 0x20 || finalByte == 0x7F) return end;
+    std::string_view parameters = rest.substr(2, end - 2);
+    if (kind == '[')
+        DecodeCsi(parameters, static_cast<char>(finalByte), out);
+    else
+        DecodeSs3(parameters, static_cast<char>(finalByte), out);
+    return end + 1;
+}
+
+// A UTF-8 character; an ill-formed sequence types nothing and is dropped up to the first byte
+// that cannot continue it.
+std::size_t ReadUtf8(std::string_view rest, bool final, std::vector<Keystroke>& out) {
+    auto lead = static_cast<unsigned char>(rest[0]);
+    std::size_t length = Utf8Length(lead);
+    if (length == 0) return 1;
+    std::size_t have = 1;
+    while (have < length && have < rest.size() && Continues(lead, have, static_cast<unsigned char>(rest[have])))
+        ++have;
+    if (have < length) return have == rest.size() && !final ? needMore : have;
+    char32_t code = lead & (0xFF >> (length + 1));
+    for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(rest[i]) & 0x3F);
+    PushKey(keys::FromCharacterKey(code, 0), out);
+    return length;
+}
+
+// A byte from 0x80 up where the terminal speaks no UTF-8: a Latin-1 character, or in ASCII
+// nothing at all (as are Latin-1's C1 controls).
+std::size_t ReadEightBit(std::string_view rest, Charset charset, std::vector<Keystroke>& out) {
+    auto byte = static_cast<unsigned char>(rest[0]);
+    if (charset == Charset::Latin1 && byte >= 0xA0) PushKey(keys::FromCharacterKey(byte, 0), out);
+    return 1;
+}
+
+// What the terminal sends besides its keys' bytes: its erase character and character set.
+struct Speech {
+    std::uint8_t eraseByte;
+    Charset charset;
+};
+
+std::size_t ReadKey(std::string_view rest, bool final, const Speech& speech, std::vector<Keystroke>& out);
+
+// Alt as an Esc prefix: the key after the Esc, with Alt.
+std::size_t ReadAltKey(std::string_view rest, bool final, const Speech& speech, std::vector<Keystroke>& out) {
+    std::vector<Keystroke> inner;
+    std::size_t length;
+    if (rest[1] == '\x1b' && !(rest.size() >= 3 && (rest[2] == '[' || rest[2] == 'O'))) {
+        // ESC ESC: Alt+Esc, unless a sequence follows (rxvt's Alt with a cursor key).
+        if (rest.size() == 2 && !final) return needMore;
+        inner.push_back(Keystroke{27, 1});
+        length = 1;
+    } else {
+        length = ReadKey(rest.substr(1), final, speech, inner);
+        if (length == needMore) return needMore;
+    }
+    for (Keystroke key : inner) PushKey(WithAlt(key), out);
+    return 1 + length;
+}
+
+// Whatever begins with Esc: the Esc key itself, a control sequence, or Alt with a key.
+std::size_t ReadEscape(std::string_view rest, bool final, const Speech& speech, std::vector<Keystroke>& out) {
+    if (rest.size() == 1) {
+        if (!final) return needMore;
+        out.push_back(Keystroke{27, 1});
+        return 1;
+    }
+    if (rest[1] == '[' || rest[1] == 'O') return ReadControlSequence(rest, final, out);
+    return ReadAltKey(rest, final, speech, out);
+}
+
+// One reader for each kind of lead byte.
+std::size_t ReadKey(std::string_view rest, bool final, const Speech& speech, std::vector<Keystroke>& out) {
+    auto lead = static_cast<unsigned char>(rest[0]);
+    if (lead == 27) return ReadEscape(rest, final, speech, out);
+    if (lead >= 0x80)
+        return speech.charset == Charset::Utf8 ? ReadUtf8(rest, final, out) : ReadEightBit(rest, speech.charset, out);
+    PushKey(keys::FromLegacyByte(lead, speech.eraseByte), out);
+    return 1;
+}
+
 }  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowNs, std::vector<Keystroke>& out) {
     Expire(nowNs, out);
-    if (pending.size() == consumed) pendingSinceNs = nowNs;
+    if (pending.empty()) pendingSinceNs = nowNs;
     pending.append(bytes);
     Decode(false, out);
 }
 
 void KeyDecoder::Expire(std::int64_t nowNs, std::vector<Keystroke>& out) {
-    if (consumed < pending.size() && nowNs - pendingSinceNs >= escapeWaitNs) Decode(true, out);
+    if (!pending.empty() && nowNs - pendingSinceNs >= escapeWaitNs) Decode(true, out);
 }
 
 std::optional<std::int64_t> KeyDecoder::Deadline() const {
-    if (consumed == pending.size()) return std::nullopt;
+    if (pending.empty()) return std::nullopt;
     return pendingSinceNs + escapeWaitNs;
 }
 
 void KeyDecoder::Decode(bool final, std::vector<Keystroke>& out) {
-    while (consumed < pending.size()) {
-        if (DecodeOne(final, out) == Outcome::NeedMore) break;
+    std::string_view rest = pending;
+    while (!rest.empty()) {
+        std::size_t length = ReadKey(rest, final, Speech{eraseByte, charset}, out);
+        if (length == needMore) break;
+        rest.remove_prefix(length);
     }
-    if (consumed == pending.size()) {
-        pending.clear();
-        consumed = 0;
-    } else if (consumed > 0) {
-        pending.erase(0, consumed);
-        consumed = 0;
-    }
-}
-
-// Decodes the keystroke at the front of the pending bytes. With `final`, nothing more will
-// complete what is there: a lone Esc is the Esc key and a cut sequence is dropped.
-KeyDecoder::Outcome KeyDecoder::DecodeOne(bool final, std::vector<Keystroke>& out) {
-    std::string_view rest = std::string_view(pending).substr(consumed);
-    auto lead = static_cast<unsigned char>(rest[0]);
-
-    if (lead == 27) {
-        if (rest.size() == 1) {
-            if (!final) return Outcome::NeedMore;
-            out.push_back(Keystroke{27, 1});
-            consumed += 1;
-            return Outcome::Done;
-        }
-        char kind = rest[1];
-        if (kind == '[' || kind == 'O') {
-            // Linux console F1 to F5: ESC [ [ A to E.
-            if (kind == '[' && rest.size() >= 3 && rest[2] == '[') {
-                if (rest.size() == 3) {
-                    if (!final) return Outcome::NeedMore;
-                    consumed += 3;
-                    return Outcome::Done;
-                }
-                char letter = rest[3];
-                if (letter >= 'A' && letter <= 'E')
-                    out.push_back(keys::FromFunctionKey(
-                        static_cast<FunctionKey>(static_cast<int>(FunctionKey::F1) + (letter - 'A')), 0));
-                consumed += 4;
-                return Outcome::Done;
-            }
-            std::size_t end = 2;
-            // Parameters and intermediates; rxvt ends some sequences with '$', read as final.
-            while (end < rest.size()) {
-                auto c = static_cast<unsigned char>(rest[end]);
-                if (c == '$' || c < 0x20 || c > 0x3F) break;
-                ++end;
-            }
-            if (end == rest.size()) {
-                if (!final && rest.size() < longestSequence) return Outcome::NeedMore;
-                if (rest.size() == 2) {  // ESC [ or ESC O alone: Alt+[ or Alt+O
-                    PushKey(keys::FromCharacterKey(static_cast<char32_t>(kind), keys::alt), out);
-                    consumed += 2;
-                } else {
-                    consumed += std::min(rest.size(), longestSequence);
-                }
-                return Outcome::Done;
-            }
-            if (end >= longestSequence) {
-                // Too long to be a key: cut where it is cut when it comes in pieces.
-                consumed += longestSequence;
-                return Outcome::Done;
-            }
-            auto finalByte = static_cast<unsigned char>(rest[end]);
-            std::string_view parameters = rest.substr(2, end - 2);
-            if (finalByte < 0x20 || finalByte == 0x7F) {
-                // A control byte inside a sequence cuts it: drop the prefix, keep the byte.
-                consumed += end;
-                return Outcome::Done;
-            }
-            if (kind == '[')
-                DecodeCsi(parameters, static_cast<char>(finalByte), out);
-            else
-                DecodeSs3(parameters, static_cast<char>(finalByte), out);
-            consumed += end + 1;
-            return Outcome::Done;
-        }
-        // Alt as an Esc prefix: decode the next key and apply Alt to it.
-        std::vector<Keystroke> inner;
-        std::size_t before = consumed;
-        consumed += 1;
-        if (static_cast<unsigned char>(rest[1]) == 27) {
-            // ESC ESC: Alt+Esc, or rxvt's Alt with a cursor key (no PC form either way).
-            if (rest.size() == 2 && !final) {
-                consumed = before;
-                return Outcome::NeedMore;
-            }
-            if (rest.size() >= 3 && (rest[2] == '[' || rest[2] == 'O')) {
-                Outcome outcome = DecodeOne(final, inner);
-                if (outcome == Outcome::NeedMore) consumed = before;
-                for (Keystroke key : inner) PushKey(WithAlt(key), out);
-                return outcome;
-            }
-            consumed += 1;
-            PushKey(keys::FromCharacterKey(27, keys::alt), out);
-            return Outcome::Done;
-        }
-        if (DecodeOne(final, inner) == Outcome::NeedMore) {
-            consumed = before;
-            return Outcome::NeedMore;
-        }
-        for (Keystroke key : inner) PushKey(WithAlt(key), out);
-        return Outcome::Done;
-    }
-
-    if (lead >= 0x80) {
-        std::size_t length = Utf8Length(lead);
-        if (length == 0) {
-            consumed += 1;
-            return Outcome::Done;
-        }
-        std::size_t have = 1;
-        while (have < length && have < rest.size() && Continues(lead, have, static_cast<unsigned char>(rest[have])))
-            ++have;
-        if (have < length) {
-            if (have == rest.size() && !final) return Outcome::NeedMore;
-            consumed += have;  // broken sequence: dropped
-            return Outcome::Done;
-        }
-        char32_t code = lead & (0xFF >> (length + 1));
-        for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(rest[i]) & 0x3F);
-        PushKey(keys::FromCharacterKey(code, 0), out);
-        consumed += length;
-        return Outcome::Done;
-    }
-
-    PushKey(keys::FromLegacyByte(lead, eraseByte), out);
-    consumed += 1;
-    return Outcome::Done;
+    pending.erase(0, pending.size() - rest.size());
 }
 
 }  // namespace numirax

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/Keystroke.h"
+#include "host/terminal/Charset.h"
 
 namespace numirax {
 
@@ -17,8 +18,10 @@ public:
     // How long an Esc may wait for the rest of a sequence before it counts as the Esc key.
     static constexpr std::int64_t escapeWaitNs = 25'000'000;
 
-    // `erase`: the terminal's erase character (127 or 8), which is Backspace.
-    explicit KeyDecoder(std::uint8_t erase = 127) : eraseByte(erase) {}
+    // `erase`: the terminal's erase character (127 or 8), which is Backspace; `terminalCharset`:
+    // what its bytes from 0x80 up mean.
+    explicit KeyDecoder(std::uint8_t erase = 127, Charset terminalCharset = Charset::Utf8)
+        : eraseByte(erase), charset(terminalCharset) {}
 
     // Bytes that arrived at `nowNs`; decoded keystrokes are appended to `out`.
     void Feed(std::string_view bytes, std::int64_t nowNs, std::vector<Keystroke>& out);
@@ -28,13 +31,11 @@ public:
     std::optional<std::int64_t> Deadline() const;
 
 private:
-    enum class Outcome { Done, NeedMore };
-    Outcome DecodeOne(bool final, std::vector<Keystroke>& out);
     void Decode(bool final, std::vector<Keystroke>& out);
 
     std::uint8_t eraseByte;
+    Charset charset;
     std::string pending;
-    std::size_t consumed = 0;
     std::int64_t pendingSinceNs = 0;
 };
 

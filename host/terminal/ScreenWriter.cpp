@@ -163,22 +163,22 @@ void ScreenWriter::SetPen(const Look& look, std::string& out) {
 
 void ScreenWriter::RenderTooSmall(const Frame& frame, int width, std::string& out) {
     if (tooSmallShown && known) return;
-    std::string size = std::to_string(width) + " \u00D7 " + std::to_string(frame.rows);
-    const std::string words[] = {"Agrandissez", "la", "fen\u00EAtre", ":", size, "caract\u00E8res", "au", "moins"};
+    auto digits = [](int number) {
+        std::u32string text;
+        for (char c : std::to_string(number)) text += static_cast<char32_t>(c);
+        return text;
+    };
+    const std::u32string size = digits(width) + U" \u00D7 " + digits(frame.rows);
+    const std::u32string words[] = {U"Agrandissez", U"la", U"fen\u00EAtre", U":", size, U"caract\u00E8res", U"au", U"moins"};
     out += "\x1b[0m\x1b[?25l";
     EraseWindow(frame.rows, out);
     pen.known = false;
     cursorVisible = false;
-    // Greedy lines within the window; the French non-ASCII letters count one column each.
-    auto columnsOf = [](const std::string& text) {
-        int count = 0;
-        for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-        return count;
-    };
+    // Greedy lines within the window; every character takes one column.
     int row = 1, used = 0;
     MoveTo(1, 1, out);
-    for (const std::string& word : words) {
-        int length = columnsOf(word);
+    for (const std::u32string& word : words) {
+        int length = static_cast<int>(word.size());
         if (used > 0 && used + 1 + length > windowColumns && row < windowRows) {
             ++row;
             used = 0;
@@ -189,7 +189,7 @@ void ScreenWriter::RenderTooSmall(const Frame& frame, int width, std::string& ou
             out += ' ';
             ++used;
         }
-        out += word;
+        for (char32_t code : word) AppendInCharset(out, code, charset);
         used += length;
     }
     atRow = atColumn = 0;
@@ -293,7 +293,7 @@ void ScreenWriter::Render(const Frame& frame, bool blinkVisible, std::string& ou
     const std::size_t cursorNow = cursorIndex(frame.cursorRow, frame.cursorColumn);
     const std::size_t cursorBefore = cursorIndex(renderedCursorRow, renderedCursorColumn);
 
-    const GlyphTable& glyphs = Glyphs();
+    const GlyphTable& glyphs = Glyphs(charset);
     for (int row = 1; row <= frame.rows; ++row) {
         for (int column = 1; column <= frame.columns; ++column) {
             const std::size_t index = static_cast<std::size_t>(row - 1) * frame.columns + (column - 1);

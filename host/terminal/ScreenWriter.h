@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/terminal/Charset.h"
 
 namespace numirax {
 
@@ -14,7 +15,8 @@ enum class ColourDepth : std::uint8_t { Ansi16, TrueColour };
 
 class ScreenWriter {
 public:
-    explicit ScreenWriter(ColourDepth colourDepth) : depth(colourDepth) {}
+    explicit ScreenWriter(ColourDepth colourDepth, Charset terminalCharset = Charset::Utf8)
+        : depth(colourDepth), charset(terminalCharset) {}
 
     // The terminal's size in character cells; 0 for unknown (the grid is then assumed to fit).
     // A change redraws everything.
@@ -57,6 +59,7 @@ private:
     void PlaceCursor(const Frame& frame, std::string& out);
 
     ColourDepth depth;
+    Charset charset;
     int windowRows = 0, windowColumns = 0;
     bool known = false;
     bool tooSmallShown = false;

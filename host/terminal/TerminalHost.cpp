@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/Cp437.h"
+#include "host/terminal/Glyphs.h"
 
 namespace numirax {
 namespace {
@@ -81,7 +81,8 @@ void ReserveStandardStreams() {
 
 }  // namespace
 
-TerminalHost::TerminalHost(bool muted) : writer(DepthFromEnvironment()), pacer(MonotonicNs()) {
+TerminalHost::TerminalHost(bool muted)
+    : charset(CharsetOfLocale()), writer(DepthFromEnvironment(), charset), pacer(MonotonicNs()) {
     ReserveStandardStreams();  // before anything is opened
     inputIsConsole = isatty(STDIN_FILENO) == 1;
     outputIsConsole = isatty(STDOUT_FILENO) == 1;
@@ -90,7 +91,7 @@ TerminalHost::TerminalHost(bool muted) : writer(DepthFromEnvironment()), pacer(M
     int settingsFd = inputIsConsole ? STDIN_FILENO : screenFd;
     if (settingsFd >= 0 && isatty(settingsFd) && TerminalIsDumb()) RefuseDumbTerminal();
     if (settingsFd >= 0 && isatty(settingsFd) && terminal::Take(settingsFd, screenFd)) {
-        decoder = KeyDecoder(terminal::EraseByte());
+        decoder = KeyDecoder(terminal::EraseByte(), charset);
         // Keys come from the terminal only when standard input is it; otherwise nothing asks
         // the terminal anything, so no late answer is left behind for the shell.
         std::string typed = keyboardFd >= 0 ? terminal::OfferKittyKeys(keyboardFd) : std::string{};
@@ -359,7 +360,16 @@ void TerminalHost::AwaitInput() {
 }
 
 void TerminalHost::WriteReport(std::string_view cp437) {
-    WriteAllBlocking(STDOUT_FILENO, Cp437ToUtf8(cp437, /*keepLineBreaks*/ true));
+    // Plain text for a stream, in the locale's character set, with its line breaks kept.
+    const GlyphTable& glyphs = Glyphs(charset);
+    std::string text;
+    for (unsigned char byte : cp437) {
+        if (byte == '\r' || byte == '\n')
+            text += static_cast<char>(byte);
+        else
+            text += glyphs.picture[byte].View();
+    }
+    WriteAllBlocking(STDOUT_FILENO, text);
 }
 
 // The picture is left unfinished: the alternate screen goes away with it. The restore bytes

@@ -62,6 +62,7 @@ private:
     int keyboardFd = -1;  // standard input when it is the terminal
     std::int64_t keysLookedNs = 0;  // when the keyboard was last looked at
     int screenFd = -1;    // our own non-blocking descriptor of the terminal drawn on
+    Charset charset;
     KeyDecoder decoder;
     ScreenWriter writer;
     RealTimePacer pacer;

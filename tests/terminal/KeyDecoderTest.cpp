@@ -10,8 +10,9 @@ namespace {
 
 constexpr std::int64_t ms = 1'000'000;
 
-std::vector<Keystroke> DecodeAll(const std::string& bytes, std::uint8_t eraseByte = 127) {
-    KeyDecoder decoder(eraseByte);
+std::vector<Keystroke> DecodeAll(const std::string& bytes, std::uint8_t eraseByte = 127,
+                                 Charset charset = Charset::Utf8) {
+    KeyDecoder decoder(eraseByte, charset);
     std::vector<Keystroke> keys;
     decoder.Feed(bytes, 0, keys);
     decoder.Expire(100 * ms, keys);
@@ -188,6 +189,14 @@ TEST(KeyDecoder, SequencesAndCharactersSplitAcrossReads) {
 TEST(KeyDecoder, AltBracketAndAltOAfterTimeout) {
     EXPECT_EQ(Show(DecodeAll("\x1bO")), Show({{0, 24}}));
     EXPECT_EQ(Show(DecodeAll("\x1b[")), Show({}));  // Alt+[ has no PC form here
+}
+
+// Where the terminal speaks no UTF-8, a byte from 0x80 up is a Latin-1 character or nothing.
+TEST(KeyDecoder, EightBitBytesFollowTheCharacterSet) {
+    const std::string bytes = "\xE9\x85\xE7\xABz";  // é, a C1 control, ç, «, z
+    EXPECT_EQ(Show(DecodeAll(bytes, 127, Charset::Latin1)), Show({{130, 0}, {135, 0}, {174, 0}, {'z', 44}}));
+    EXPECT_EQ(Show(DecodeAll(bytes, 127, Charset::Ascii)), Show({{'z', 44}}));
+    EXPECT_EQ(Show(DecodeAll("\xC3\xA9", 127, Charset::Latin1)), Show({}));  // Ã and ©: no PC form
 }
 
 TEST(KeyDecoder, EscapeEscapeIsAltEscape) {
