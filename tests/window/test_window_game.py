@@ -129,6 +129,7 @@ def main(program):
     game = None
     try:
         environment = {"DISPLAY": display, "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "SDL_AUDIODRIVER": "dummy"}
+        environment.update({name: value for name, value in os.environ.items() if name.endswith("SAN_OPTIONS")})
         game = subprocess.Popen([program, "--window", "--mute"], env=environment, stdin=subprocess.DEVNULL)
         found = subprocess.run(["xdotool", "search", "--sync", "--name", "^NUMIRAX$"], env={"DISPLAY": display},
                                capture_output=True, text=True, timeout=20)
