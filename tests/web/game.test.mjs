@@ -97,5 +97,7 @@ test('the whole game plays in the page', async () => {
   await WaitFor(page, 'Appuyez sur une touche pour commencer', 'the title of a new run');
   assert.equal(await page.evaluate(() => Module.page.state), 'running');
   assert.deepEqual(page.errors, []);
+  // The page is self-contained: nothing else was fetched.
+  assert.deepEqual([...new Set(server.requested)].sort(), ['/', '/index.js', '/index.wasm']);
   await page.close();
 });
