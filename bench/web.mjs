@@ -14,16 +14,16 @@ const Median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 // The share of one core the page's main thread spent over `ms`.
 async function CpuShare(page, ms) {
-  const session = await page.createCDPSession();
-  await session.send('Performance.enable');
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
   const Busy = async () => {
-    const { metrics } = await session.send('Performance.getMetrics');
+    const { metrics } = await cdp.send('Performance.getMetrics');
     return Object.fromEntries(metrics.map(({ name, value }) => [name, value]));
   };
   const before = await Busy();
   await Pause(ms);
   const after = await Busy();
-  await session.detach();
+  await cdp.detach();
   const wall = after.Timestamp - before.Timestamp;
   return { task: (after.TaskDuration - before.TaskDuration) / wall * 100, script: (after.ScriptDuration - before.ScriptDuration) / wall * 100 };
 }

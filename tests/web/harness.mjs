@@ -1,5 +1,5 @@
 // Drives the built page in headless Chromium: a static server on 127.0.0.1, a browser with a
-// fresh profile, and helpers that read the screen as text and type as a player does.
+// fresh profile, and functions that read the screen as text and type as a player does.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -103,10 +103,10 @@ export async function Type(page, text) {
 // A character as a keyboard of another layout types it: puppeteer's keyboard.type sends no
 // key event for characters outside its US layout, so this goes through CDP.
 export async function TypeForeign(page, key, code) {
-  const session = await page.createCDPSession();
-  await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, text: key, unmodifiedText: key });
-  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code });
-  await session.detach();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, text: key, unmodifiedText: key });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code });
+  await cdp.detach();
 }
 
 export async function PassTitle(page) {
