@@ -43,14 +43,29 @@ test('a hidden page stops the game, which goes on when the page is shown', async
   }
 });
 
-test('without leave to sound, the first key starts the game and its sound', async (t) => {
+// Chromium headless does not always hold to its autoplay policy; this context does: it stays
+// suspended until resumed during a key or a click.
+function HoldAudioUntilAKey() {
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(...options) { super(...options); this.allowed = false; super.suspend(); }
+    get state() { return this.allowed ? super.state : 'suspended'; }
+    resume() {
+      if (!navigator.userActivation.isActive) return new Promise(() => {});
+      this.allowed = true;
+      return super.resume();
+    }
+  };
+}
+
+test('without leave to sound, the first key starts the game and its sound', async () => {
   const browser = await Launch({ autoplay: false });
   try {
-    const page = await OpenGame(browser, server.url);
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(HoldAudioUntilAKey);
+    await page.goto(server.url);
     await page.waitForFunction(() => Module.page.state !== 'loading');
-    const start = await page.evaluate(() => `${Module.page.state}, sound ${Module.page.audioState}`);
-    if (start === 'running, sound running') return t.skip('this browser let the page sound without a key');
-    assert.equal(start, 'gate, sound suspended');
+    assert.equal(await page.evaluate(() => `${Module.page.state}, sound ${Module.page.audioState}`), 'gate, sound suspended');
     assert.match(await page.$eval('#message', (element) => element.innerText), /Appuyez sur une touche/);
     assert.equal(await Screen(page), '', 'the game started before the key');
     await Press(page, 'Space');
