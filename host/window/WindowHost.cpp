@@ -79,15 +79,15 @@ void WindowHost::GiveBack() {
     if (givenBack) return;
     givenBack = true;
     tones.Close();
-    for (ModeTexture& mode : textures) SDL_DestroyTexture(mode.texture);
-    textures.clear();
-    if (preScaled) SDL_DestroyTexture(preScaled);
-    preScaled = nullptr;
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
     if (renderer) SDL_DestroyRenderer(renderer);
     renderer = nullptr;
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last one out also lets go of what SDL keeps beside its subsystems (its D-Bus link).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void WindowHost::ThrowIfClosed() {
@@ -231,28 +231,15 @@ void WindowHost::DrawNow() {
     if (dirty) Draw(realNs);
 }
 
-SDL_Texture* WindowHost::TextureFor(int width, int height) {
-    for (const ModeTexture& mode : textures)
-        if (mode.width == width && mode.height == height) return mode.texture;
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!texture) return nullptr;
+bool WindowHost::FitTexture(int width, int height) {
+    if (texture && textureWidth == width && textureHeight == height) return true;
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    textureWidth = width;
+    textureHeight = height;
+    if (!texture) return false;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    textures.push_back({width, height, texture});
-    return texture;
-}
-
-SDL_Texture* WindowHost::PreScaledFor(int width, int height) {
-    if (preScaled && preScaledWidth == width && preScaledHeight == height) return preScaled;
-    if (preScaled) SDL_DestroyTexture(preScaled);
-    preScaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    preScaledWidth = width;
-    preScaledHeight = height;
-    if (preScaled) {
-        SDL_SetTextureBlendMode(preScaled, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(preScaled, SDL_ScaleModeLinear);
-    }
-    return preScaled;
+    return true;
 }
 
 void WindowHost::Draw(std::int64_t realNs) {
@@ -262,71 +249,54 @@ void WindowHost::Draw(std::int64_t realNs) {
     const std::vector<pixels::Rect>& damage = picture.Render(latest, realNs);
     blinkDueNs = picture.NextChangeNs(realNs);
     const int width = picture.Width(), height = picture.Height();
-    if (width == 0 || height == 0) return;
-    SDL_Texture* texture = TextureFor(width, height);
-    if (!texture) return;
-    for (const pixels::Rect& r : damage) {
-        const SDL_Rect rect{r.x, r.y, r.width, r.height};
-        SDL_UpdateTexture(texture, &rect, picture.Pixels() + static_cast<std::size_t>(r.y) * width + r.x,
-                          width * static_cast<int>(sizeof(std::uint32_t)));
-    }
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
     const Layout layout = LayoutFor(outputWidth, outputHeight, width, height);
-    if (texture != shownTexture || !(layout == shownLayout)) wholeWindow = true;
-    shownTexture = texture;
+    const SDL_Rect& view = layout.viewport;
+    if (width == 0 || height == 0 || view.w == 0 || view.h == 0) return;
+    if (!scaler.Fits(width, height, view.w, view.h)) {
+        scaler.Configure(width, height, view.w, view.h);
+        wholeWindow = true;
+    }
+    if (!(layout == shownLayout)) wholeWindow = true;
     shownLayout = layout;
+    if (!FitTexture(view.w, view.h)) return;
     if (damage.empty() && !wholeWindow) return;
 
-    const SDL_Rect& view = layout.viewport;
-    const int scaleX = layout.preScaleX, scaleY = layout.preScaleY;
-    changed.clear();
+    areas.clear();
+    if (wholeWindow) {
+        areas.push_back({0, 0, view.w, view.h});
+    } else {
+        for (const pixels::Rect& r : damage) areas.push_back(scaler.Reach(r));
+    }
+    for (const pixels::Rect& area : areas) {
+        if (area.width <= 0 || area.height <= 0) continue;
+        const SDL_Rect rect{area.x, area.y, area.width, area.height};
+        void* locked = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, &rect, &locked, &pitch) != 0) return;
+        scaler.Scale(picture.Pixels(), area, static_cast<std::uint32_t*>(locked), pitch / 4);
+        SDL_UnlockTexture(texture);
+    }
     if (wholeWindow) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-    }
-    // The cells that changed, enlarged by whole numbers: onto the window when that is the
-    // whole scaling, else onto the enlarged picture that is then smoothed into the viewport.
-    SDL_Texture* enlarged = layout.exact ? nullptr : PreScaledFor(width * scaleX, height * scaleY);
-    if (!layout.exact && !enlarged) return;
-    const int originX = layout.exact ? view.x : 0, originY = layout.exact ? view.y : 0;
-    if (enlarged) SDL_SetRenderTarget(renderer, enlarged);
-    if (wholeWindow) {
-        const SDL_Rect target{originX, originY, width * scaleX, height * scaleY};
-        SDL_RenderCopy(renderer, texture, nullptr, &target);
-    } else {
-        for (const pixels::Rect& r : damage) {
-            const SDL_Rect source{r.x, r.y, r.width, r.height};
-            const SDL_Rect target{originX + r.x * scaleX, originY + r.y * scaleY, r.width * scaleX, r.height * scaleY};
-            SDL_RenderCopy(renderer, texture, &source, &target);
-            if (layout.exact) changed.push_back(target);
-        }
-    }
-    if (enlarged) {
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_RenderCopy(renderer, enlarged, nullptr, &view);
-        if (!wholeWindow)
-            for (const pixels::Rect& r : damage) {
-                // The smoothing reaches one pixel beyond the cells that changed.
-                const int left = view.x + static_cast<int>(static_cast<std::int64_t>(r.x) * view.w / width) - 2;
-                const int top = view.y + static_cast<int>(static_cast<std::int64_t>(r.y) * view.h / height) - 2;
-                const int right = view.x + static_cast<int>(static_cast<std::int64_t>(r.x + r.width) * view.w / width) + 2;
-                const int bottom = view.y + static_cast<int>(static_cast<std::int64_t>(r.y + r.height) * view.h / height) + 2;
-                SDL_Rect rect{std::max(left, view.x), std::max(top, view.y), 0, 0};
-                rect.w = std::min(right, view.x + view.w) - rect.x;
-                rect.h = std::min(bottom, view.y + view.h) - rect.y;
-                changed.push_back(rect);
-            }
-    }
-    if (wholeWindow) {
+        SDL_RenderCopy(renderer, texture, nullptr, &view);
         SDL_RenderPresent(renderer);
-    } else {
-        // Only the rectangles under the changed cells go to the screen; the software renderer
-        // draws straight onto the window's surface, so what it drew is all there is to send.
-        SDL_RenderFlush(renderer);
-        SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+        wholeWindow = false;
+        return;
     }
-    wholeWindow = false;
+    changed.clear();
+    for (const pixels::Rect& area : areas) {
+        const SDL_Rect source{area.x, area.y, area.width, area.height};
+        const SDL_Rect target{view.x + area.x, view.y + area.y, area.width, area.height};
+        SDL_RenderCopy(renderer, texture, &source, &target);
+        changed.push_back(target);
+    }
+    // Only the rectangles under the changed cells go to the screen: the software renderer
+    // draws straight onto the window's surface, so what it drew is all there is to send.
+    SDL_RenderFlush(renderer);
+    SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
 }
 
 }  // namespace numirax::window

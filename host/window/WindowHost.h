@@ -1,13 +1,14 @@
 #pragma once
-// The game in a window, pixel for pixel as the VGA showed it: the pixel renderer's picture in
-// a streaming texture per display mode, scaled into the window by Layout, keys from SDL's key
-// and text events, real time kept in step with virtual time by sleeping in
+// The game in a window, pixel for pixel as the VGA showed it: the pixel renderer's picture,
+// scaled sharply into the 4:3 viewport that Layout gives, in a streaming texture of the
+// viewport's size, drawn by SDL's software renderer; keys from SDL's key and text events; real time kept in step with virtual time by sleeping in
 // SDL_WaitEventTimeout until the next thing is due (a key, the console's deadline, a blink, a
 // frame held back to keep to about 60 a second). Tones and the bell go to the tone engine.
 //
-// Drawing is by damage: only the cells that changed are copied into the texture and, at
-// whole-number scales, onto the window, and only the window's rectangles under them are
-// sent to the screen. Alt+Enter switches full screen on and off; the game never sees it.
+// Drawing is by damage: only the viewport pixels under the cells that changed are scaled,
+// copied into the texture and onto the window, and only they are sent to the screen. (SDL's
+// own smoothing would scale the whole viewport for every change: 2 ms a frame at 960 x 720,
+// 8 at 1920 x 1440.) Alt+Enter switches full screen on and off; the game never sees it.
 // Closing the window ends the program: the host's next call throws WindowClosed, which main
 // takes as the program's end (exit code 0).
 #include <SDL_events.h>
@@ -26,6 +27,7 @@
 #include "host/terminal/RealTimePacer.h"
 #include "host/window/Keys.h"
 #include "host/window/Layout.h"
+#include "host/window/SharpScaler.h"
 
 namespace numirax::window {
 
@@ -65,26 +67,19 @@ private:
     static constexpr std::int64_t pumpIntervalNs = 1'000'000;
     static constexpr std::size_t arrivedLimit = 64;
 
-    struct ModeTexture {
-        int width, height;
-        SDL_Texture* texture;
-    };
-
     // Events, due redraws: everything that can happen at `realNs`.
     void Service(std::int64_t realNs, bool pumpNow);
     void Handle(const SDL_Event& event);
     void ThrowIfClosed();
     void Draw(std::int64_t realNs);
-    SDL_Texture* TextureFor(int width, int height);
-    SDL_Texture* PreScaledFor(int width, int height);
+    bool FitTexture(int width, int height);
     std::int64_t NextChoreNs() const;
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    std::vector<ModeTexture> textures;
-    SDL_Texture* preScaled = nullptr;
-    int preScaledWidth = 0, preScaledHeight = 0;
-    SDL_Texture* shownTexture = nullptr;
+    SDL_Texture* texture = nullptr;  // the scaled picture, the viewport's size
+    int textureWidth = 0, textureHeight = 0;
+    SharpScaler scaler;
     Layout shownLayout;
     bool wholeWindow = true;  // the next draw repaints the whole window
 
@@ -95,7 +90,8 @@ private:
     bool dirty = false;
     std::int64_t lastDrawNs = 0;
     std::int64_t blinkDueNs = pixels::never;
-    std::vector<SDL_Rect> changed;
+    std::vector<pixels::Rect> areas;  // of the viewport, scaled again
+    std::vector<SDL_Rect> changed;    // of the window, sent to the screen
 
     KeyReader keyReader;
     std::vector<Keystroke> decoded;

@@ -99,6 +99,24 @@ TEST(Colours, SixBitIntensitiesScaleRoundedAndPackInBothOrders) {
     EXPECT_EQ(bytes[3], 0xFF);
 }
 
+// The 320 x 200 mode's default palette, shown through full blocks of every colour.
+TEST(Colours, TheDefault256ColourPaletteReachesThePixels) {
+    Frame frame = MakeFrame(ScreenMode::Graphics320, 40, 25, palettes::graphics320);
+    for (std::size_t i = 0; i < frame.cells.size(); ++i) frame.cells[i] = {0xDB, static_cast<std::uint8_t>(i % 256)};
+    Renderer renderer;
+    renderer.Render(frame, 0);
+    auto colourOf = [&](int index) { return renderer.Pixels()[static_cast<std::size_t>(index / 40) * 8 * 320 + (index % 40) * 8 + 3]; };
+    for (int index = 0; index < 256; ++index)
+        ASSERT_EQ(colourOf(index), Pack(palettes::graphics320[index], PixelFormat::Argb)) << index;
+    const std::pair<int, std::uint32_t> known[] = {
+        {6, 0xFFAA5500u},   {15, 0xFFFFFFFFu}, {16, 0xFF000000u}, {20, 0xFF393939u},  // grey 14: 56.67 rounds up
+        {31, 0xFFFFFFFFu},  {32, 0xFF0000FFu}, {36, 0xFFFF00FFu}, {40, 0xFFFF0000u},
+        {44, 0xFFFFFF00u},  {48, 0xFF00FF00u}, {52, 0xFF00FFFFu}, {56, 0xFF7D7DFFu},  // ring 2: 31 of 63
+        {104, 0xFF000071u}, {176, 0xFF000041u}, {247, 0xFF2D3141u}, {248, 0xFF000000u},
+    };
+    for (const auto& [index, argb] : known) EXPECT_EQ(colourOf(index), argb) << index;
+}
+
 // The text mode's line-drawing characters join across the ninth column; letters do not.
 TEST(NinthColumn, RepeatsTheEighthOnlyForLineDrawing) {
     const Palette palette = TestPalette();
@@ -119,6 +137,14 @@ TEST(NinthColumn, RepeatsTheEighthOnlyForLineDrawing) {
             lineRows += at(8) == 15;
         }
         EXPECT_GT(lineRows, 0);
+    }
+    // And so for every glyph of the 9 x 16 font, the VGA's rule for its ninth column.
+    for (int character = 0; character < 256; ++character) {
+        const bool lineDrawing = character >= 0xC0 && character <= 0xDF;
+        for (int y = 0; y < 16; ++y) {
+            const unsigned row = glyphs9x16[character][y];
+            ASSERT_EQ(row & 1, lineDrawing ? (row >> 1) & 1 : 0u) << "character " << character << " row " << y;
+        }
     }
 }
 

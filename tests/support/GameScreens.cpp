@@ -6,17 +6,15 @@
 
 namespace numirax::testing {
 
-namespace {
-
-// The code page 437 bytes of a row's columns: the checks below run on every pump of a
-// benchmarked game, so they read bytes rather than UTF-8.
 std::string CellBytes(const Frame& frame, int row, int first, int last) {
     std::string bytes;
     for (int column = first; column <= last; ++column) bytes += static_cast<char>(frame.At(row, column).character);
     return bytes;
 }
 
-}  // namespace
+bool RowHolds(const Frame& frame, int row, std::string_view text) {
+    return row <= frame.rows && CellBytes(frame, row, 1, frame.columns).find(text) != std::string::npos;
+}
 
 int TriesShown(const Frame& frame) {
     std::string row = CellBytes(frame, 3, 1, frame.columns);

@@ -9,28 +9,25 @@
 #include <string>
 
 #include "host/headless/HeadlessHost.h"
+#include "tests/support/GameScreens.h"
+#include "tests/support/Screen.h"
 
 namespace numirax::testing {
 
 inline void ScriptMenuTrips(HeadlessHost& host, int trips, std::function<void(int)> onMenu) {
-    auto shows = [](const Frame& frame, int row, const std::string& text) {
-        std::string line;
-        for (int column = 1; column <= frame.columns; ++column) line += static_cast<char>(frame.At(row, column).character);
-        return line.find(text) != std::string::npos;
-    };
     enum class On { Other, Menu, Options };
-    host.onPresent = [&host, trips, onMenu = std::move(onMenu), shows, on = On::Other,
+    host.onPresent = [&host, trips, onMenu = std::move(onMenu), on = On::Other,
                       menus = 0](const Frame& frame) mutable {
-        On now = shows(frame, 3, "M E N U  O P T I O N") ? On::Options
-                 : shows(frame, 4, "M E N U")            ? On::Menu
-                                                         : On::Other;
+        On now = RowHolds(frame, 3, "M E N U  O P T I O N") ? On::Options
+                 : RowHolds(frame, 4, "M E N U")            ? On::Menu
+                                                            : On::Other;
         if (now == on) return;
         on = now;
         if (now == On::Menu) {
             onMenu(++menus);
-            if (menus < trips) host.Type({{0, 80}, {0, 80}, {13, 28}});
+            if (menus < trips) host.Type({keys::down, keys::down, keys::enter});
         } else if (now == On::Options) {
-            host.Type({{13, 28}});
+            host.Type({keys::enter});
         }
     };
 }

@@ -78,8 +78,7 @@ int CountDifferences(const ReadBack& shown, const Layout& layout, const pixels::
 int Channel(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
 
 // Sharp smoothing: each pixel lies between the colours of the enlarged picture's pixels
-// around the point it samples, and those inside one enlarged pixel are that pixel, both up
-// to the rounding of SDL's fixed-point arithmetic.
+// around the point it samples, and those inside one enlarged pixel are that pixel.
 void ExpectSharplySmoothed(const ReadBack& shown, const Layout& layout, const pixels::Renderer& picture) {
     const SDL_Rect& view = layout.viewport;
     const int enlargedWidth = picture.Width() * layout.preScaleX, enlargedHeight = picture.Height() * layout.preScaleY;
@@ -104,7 +103,7 @@ void ExpectSharplySmoothed(const ReadBack& shown, const Layout& layout, const pi
             const std::uint32_t pixel = shown.At(x, y);
             if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) {
                 ++pure;
-                for (int shift : {0, 8, 16}) pureWrong += std::abs(Channel(pixel, shift) - Channel(corners[0], shift)) > 3;
+                pureWrong += pixel != corners[0];
                 continue;
             }
             for (int shift : {0, 8, 16}) {
@@ -113,8 +112,7 @@ void ExpectSharplySmoothed(const ReadBack& shown, const Layout& layout, const pi
                     low = std::min(low, Channel(corner, shift));
                     high = std::max(high, Channel(corner, shift));
                 }
-                // The sampling point may land a hair beyond the nearest pixels.
-                if (Channel(pixel, shift) < low - 3 || Channel(pixel, shift) > high + 3) ++pureWrong;
+                if (Channel(pixel, shift) < low || Channel(pixel, shift) > high) ++pureWrong;
             }
         }
     EXPECT_EQ(outside, 0) << "the bars are black";

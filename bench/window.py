@@ -1,0 +1,61 @@
+"""Figures of the window host on a virtual X display: the program's CPU on the idle menu (goal
+below 0.1 % of a core) and its threads, and the time from a changed frame to the window showing
+it at 960 x 720 and 1920 x 1440 (goals below 1 ms and 3 ms).
+
+usage: /usr/bin/python3 bench/window.py build-directory [idle-seconds]
+"""
+import os
+import subprocess
+import sys
+import time
+
+idleSeconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+
+
+def CpuSeconds(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def StartDisplay(size):
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp", "-screen", "0", size],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as answer:
+        return server, ":" + answer.readline().strip()
+
+
+def main(build):
+    program = os.path.join(build, "numirax")
+    frameBench = os.path.join(build, "bench", "window_frame_bench")
+    server, display = StartDisplay("2048x1536x24")
+    environment = {"DISPLAY": display, "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "SDL_AUDIODRIVER": "dummy"}
+    game = subprocess.Popen([program, "--window", "--mute"], env=environment, stdin=subprocess.DEVNULL)
+    try:
+        subprocess.run(["xdotool", "search", "--sync", "--name", "^NUMIRAX$"], env={"DISPLAY": display},
+                       capture_output=True, timeout=20)
+        time.sleep(1.0)
+        subprocess.run(["xdotool", "key", "space"], env={"DISPLAY": display}, check=True)
+        time.sleep(2.0)  # the menu is drawn
+        before, start = CpuSeconds(game.pid), time.monotonic()
+        time.sleep(idleSeconds)
+        share = (CpuSeconds(game.pid) - before) / (time.monotonic() - start) * 100
+        threads = len(os.listdir("/proc/%d/task" % game.pid))
+        print("idle menu in a 960 x 720 window: %.3f %% of a core over %.0f s (goal below 0.1 %%), %d thread(s)"
+              % (share, idleSeconds, threads))
+    finally:
+        game.terminate()
+        game.wait()
+    try:
+        for size in ((960, 720), (1920, 1440)):
+            for session in ("menu", "hint"):  # the text mode's tall pixels; the 640 x 480 mode
+                subprocess.run([frameBench, str(size[0]), str(size[1]), session], env=environment, check=True)
+    finally:
+        server.terminate()
+        server.wait()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "build")

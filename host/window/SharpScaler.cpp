@@ -1,0 +1,90 @@
+#include "host/window/SharpScaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace numirax::window {
+namespace {
+
+// `weight` / 256 of b, the rest of a, each channel rounded; red and blue share one multiply.
+std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+    if (weight == 0 || a == b) return a;
+    const std::uint32_t keep = 256 - weight;
+    const std::uint32_t redBlue = (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight + 0x800080u) >> 8) & 0xFF00FFu;
+    const std::uint32_t green = (((a & 0xFF00u) * keep + (b & 0xFF00u) * weight + 0x8000u) >> 8) & 0xFF00u;
+    return 0xFF000000u | redBlue | green;
+}
+
+}  // namespace
+
+std::vector<SharpScaler::Tap> SharpScaler::Taps(int picture, int view) {
+    std::vector<Tap> taps(static_cast<std::size_t>(std::max(view, 0)));
+    const int factor = std::max(1, view / picture), enlarged = picture * factor;
+    for (int x = 0; x < view; ++x) {
+        // The centre of viewport pixel x on the enlarged picture, between two of its pixels.
+        const double at = std::clamp((x + 0.5) * enlarged / view - 0.5, 0.0, enlarged - 1.0);
+        const int left = static_cast<int>(std::floor(at)), right = std::min(left + 1, enlarged - 1);
+        Tap& tap = taps[static_cast<std::size_t>(x)];
+        tap.first = left / factor;
+        tap.second = right / factor;
+        tap.weight = tap.first == tap.second ? 0 : static_cast<std::uint32_t>(std::lround((at - left) * 256));
+        if (tap.weight == 256) tap = {tap.second, tap.second, 0};
+        if (tap.weight == 0) tap.second = tap.first;
+    }
+    return taps;
+}
+
+void SharpScaler::Configure(int pictureWidth, int pictureHeight, int viewWidth, int viewHeight) {
+    width = pictureWidth;
+    height = pictureHeight;
+    columns = Taps(pictureWidth, viewWidth);
+    rows = Taps(pictureHeight, viewHeight);
+}
+
+// The taps are in order, so the pixels that read picture pixels from..from+count-1 are one run.
+void SharpScaler::Span(const std::vector<Tap>& taps, int from, int count, int& first, int& last) {
+    const int end = from + count;
+    auto reads = [&](const Tap& tap) { return tap.second >= from && tap.first < end; };
+    first = 0;
+    while (first < static_cast<int>(taps.size()) && !reads(taps[static_cast<std::size_t>(first)])) ++first;
+    last = first;
+    while (last < static_cast<int>(taps.size()) && reads(taps[static_cast<std::size_t>(last)])) ++last;
+}
+
+pixels::Rect SharpScaler::Reach(const pixels::Rect& changed) const {
+    int left, right, top, bottom;
+    Span(columns, changed.x, changed.width, left, right);
+    Span(rows, changed.y, changed.height, top, bottom);
+    return {left, top, right - left, bottom - top};
+}
+
+void SharpScaler::Scale(const std::uint32_t* picture, const pixels::Rect& area, std::uint32_t* out, int outPitch) const {
+    for (int y = 0; y < area.height; ++y) {
+        const Tap& row = rows[static_cast<std::size_t>(area.y + y)];
+        const std::uint32_t* upper = picture + static_cast<std::size_t>(row.first) * width;
+        const std::uint32_t* lower = picture + static_cast<std::size_t>(row.second) * width;
+        std::uint32_t* target = out + static_cast<std::size_t>(y) * outPitch;
+        if (y > 0) {  // a row sampled as the one above it is a copy of it
+            const Tap& above = rows[static_cast<std::size_t>(area.y + y - 1)];
+            if (above.first == row.first && above.second == row.second && above.weight == row.weight) {
+                std::memcpy(target, target - outPitch, static_cast<std::size_t>(area.width) * sizeof *target);
+                continue;
+            }
+        }
+        const Tap* column = columns.data() + area.x;
+        if (row.weight == 0) {  // most rows: one picture row, most pixels copied
+            for (int x = 0; x < area.width; ++x, ++column)
+                target[x] = column->weight == 0 ? upper[column->first]
+                                                : Blend(upper[column->first], upper[column->second], column->weight);
+            continue;
+        }
+        for (int x = 0; x < area.width; ++x, ++column) {
+            const std::uint32_t top = Blend(upper[column->first], upper[column->second], column->weight);
+            const std::uint32_t bottom = Blend(lower[column->first], lower[column->second], column->weight);
+            target[x] = Blend(top, bottom, row.weight);
+        }
+    }
+}
+
+}  // namespace numirax::window

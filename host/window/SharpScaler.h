@@ -1,0 +1,45 @@
+#pragma once
+// The picture scaled into the viewport, sharply: as if it were first enlarged by whole numbers
+// of pixels (nearest, so every pixel stays a block of equal size) and the enlarged picture
+// then smoothed to the viewport's size, which blurs only the edges between pixels and keeps
+// every row as thick as its neighbours. At a whole-number scale it is nearest sampling.
+//
+// Each viewport pixel depends on at most two picture pixels per axis, found in tables made
+// once per size, so the viewport pixels under a changed cell can be computed on their own
+// and come out as a whole redraw would draw them.
+#include <cstdint>
+#include <vector>
+
+#include "host/pixels/Renderer.h"
+
+namespace numirax::window {
+
+class SharpScaler {
+public:
+    void Configure(int pictureWidth, int pictureHeight, int viewWidth, int viewHeight);
+    bool Fits(int pictureWidth, int pictureHeight, int viewWidth, int viewHeight) const {
+        return pictureWidth == width && pictureHeight == height && viewWidth == static_cast<int>(columns.size()) &&
+               viewHeight == static_cast<int>(rows.size());
+    }
+
+    // The viewport pixels that depend on the picture's pixels in `changed`.
+    pixels::Rect Reach(const pixels::Rect& changed) const;
+    // Computes the viewport pixels of `area` from `picture` (width x height, 0xAARRGGBB) into
+    // `out`, whose rows are `outPitch` pixels apart and which holds `area` alone.
+    void Scale(const std::uint32_t* picture, const pixels::Rect& area, std::uint32_t* out, int outPitch) const;
+
+private:
+    // A viewport pixel along one axis: `weight` / 256 of picture pixel `second`, the rest of
+    // `first`.
+    struct Tap {
+        int first = 0, second = 0;
+        std::uint32_t weight = 0;
+    };
+    static std::vector<Tap> Taps(int picture, int view);
+    static void Span(const std::vector<Tap>& taps, int from, int count, int& first, int& last);
+
+    int width = 0, height = 0;
+    std::vector<Tap> columns, rows;
+};
+
+}  // namespace numirax::window

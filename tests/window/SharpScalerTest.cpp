@@ -1,0 +1,77 @@
+#include "host/window/SharpScaler.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace numirax::window {
+namespace {
+
+std::vector<std::uint32_t> Checker(int width, int height) {
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture[static_cast<std::size_t>(y) * width + x] = (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u | (x * 7 + y);
+    return picture;
+}
+
+std::vector<std::uint32_t> Whole(const SharpScaler& scaler, const std::vector<std::uint32_t>& picture, int viewWidth,
+                                 int viewHeight) {
+    std::vector<std::uint32_t> view(static_cast<std::size_t>(viewWidth) * viewHeight);
+    scaler.Scale(picture.data(), {0, 0, viewWidth, viewHeight}, view.data(), viewWidth);
+    return view;
+}
+
+struct ScaleCase {
+    int pictureWidth, pictureHeight, viewWidth, viewHeight;
+};
+
+class Scales : public ::testing::TestWithParam<ScaleCase> {};
+
+// What a change reaches, scaled alone, is what the whole picture scaled again gives there, and
+// nothing outside that reach changes.
+TEST_P(Scales, AChangeScaledAloneMatchesAWholeRedraw) {
+    const ScaleCase c = GetParam();
+    SharpScaler scaler;
+    scaler.Configure(c.pictureWidth, c.pictureHeight, c.viewWidth, c.viewHeight);
+    std::vector<std::uint32_t> picture = Checker(c.pictureWidth, c.pictureHeight);
+    std::vector<std::uint32_t> shown = Whole(scaler, picture, c.viewWidth, c.viewHeight);
+    const pixels::Rect changed{9, 16, 18, 16};  // two cells of the text mode
+    for (int y = changed.y; y < changed.y + changed.height; ++y)
+        for (int x = changed.x; x < changed.x + changed.width; ++x)
+            picture[static_cast<std::size_t>(y) * c.pictureWidth + x] = 0xFF55AA00u;
+    const pixels::Rect reach = scaler.Reach(changed);
+    std::vector<std::uint32_t> part(static_cast<std::size_t>(reach.width) * reach.height);
+    scaler.Scale(picture.data(), reach, part.data(), reach.width);
+    for (int y = 0; y < reach.height; ++y)
+        for (int x = 0; x < reach.width; ++x)
+            shown[static_cast<std::size_t>(reach.y + y) * c.viewWidth + reach.x + x] =
+                part[static_cast<std::size_t>(y) * reach.width + x];
+    EXPECT_EQ(shown, Whole(scaler, picture, c.viewWidth, c.viewHeight));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Scales,
+                         ::testing::Values(ScaleCase{720, 400, 960, 720}, ScaleCase{720, 400, 1920, 1440},
+                                           ScaleCase{640, 480, 1280, 960}, ScaleCase{640, 480, 1000, 750},
+                                           ScaleCase{320, 200, 300, 225}));
+
+// At 1.5 times, each picture row becomes one pure row and one blended between it and the
+// next, never two pure rows for one and one for the other; at whole numbers there is no blend.
+TEST(Scaling, KeepsEveryRowAsThickAsItsNeighbours) {
+    SharpScaler scaler;
+    scaler.Configure(1, 4, 1, 6);
+    const std::vector<std::uint32_t> rows = {0xFF000000u, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu};
+    const std::vector<std::uint32_t> shown = Whole(scaler, rows, 1, 6);
+    int pure[2] = {0, 0};
+    for (std::uint32_t pixel : shown) {
+        if (pixel == rows[0]) ++pure[0];
+        if (pixel == rows[1]) ++pure[1];
+    }
+    EXPECT_EQ(pure[0], pure[1]);
+    scaler.Configure(4, 1, 12, 1);
+    const std::vector<std::uint32_t> tripled = Whole(scaler, rows, 12, 1);
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(tripled[static_cast<std::size_t>(x)], rows[static_cast<std::size_t>(x / 3)]);
+}
+
+}  // namespace
+}  // namespace numirax::window
