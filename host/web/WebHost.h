@@ -4,10 +4,11 @@
 // rewound around each sleep), so a page whose game waits costs no CPU.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/Host.h"
-#include "host/terminal/RealTimePacer.h"
 #include "host/pixels/Renderer.h"
+#include "host/terminal/RealTimePacer.h"
 #include "host/web/WebKeys.h"
 
 namespace numirax::web {

@@ -179,7 +179,6 @@ Module.page = (() => {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
-        canvas.dataset.mode = width + 'x' + height;
       }
       const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
       context.putImageData(new ImageData(data, width, height), 0, 0, x, y, w, h);

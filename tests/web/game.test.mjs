@@ -75,12 +75,12 @@ test('the whole game plays in the page', async () => {
 
   await Press(page, 'o');
   await WaitFor(page, 'A toi de jouer, René', 'a second game', 30000);
-  // No secret lies above 1000: a sure hint, and Esc during it opens the pause prompt.
+  // No secret lies above 1000: a sure hint. Esc typed behind the guess waits through the hint
+  // and opens the pause prompt.
   await WaitFor(page, (rows) => rows[13].trimEnd().endsWith('?'), 'the guess prompt');
   await Type(page, '1001');
-  await Press(page, 'Enter');
+  await Press(page, 'Enter', 'Escape');
   await WaitFor(page, (rows) => above.some((hint) => rows[16].includes(hint)), 'a hint');
-  await Press(page, 'Escape');
   await WaitFor(page, 'Voulez vous continuer(o/n)');
   await Press(page, 'n');
   await WaitFor(page, 'Quitter');
