@@ -138,6 +138,14 @@ TEST(NinthColumn, RepeatsTheEighthOnlyForLineDrawing) {
         }
         EXPECT_GT(lineRows, 0);
     }
+    // And so for every glyph of the 9 x 16 font, the VGA's rule for its ninth column.
+    for (int character = 0; character < 256; ++character) {
+        const bool lineDrawing = character >= 0xC0 && character <= 0xDF;
+        for (int y = 0; y < 16; ++y) {
+            const unsigned row = glyphs9x16[character][y];
+            ASSERT_EQ(row & 1, lineDrawing ? (row >> 1) & 1 : 0u) << "character " << character << " row " << y;
+        }
+    }
 }
 
 Frame GreyOnBlack(ScreenMode mode, int columns, int rows, const Palette& palette, std::uint8_t colour) {

@@ -75,7 +75,7 @@ def Keys(display, *keys):
 
 
 def Type(display, text):
-    subprocess.run(["xdotool", "type", "--delay", "60", text], env={"DISPLAY": display}, check=True)
+    subprocess.run(["xdotool", "type", "--delay", "60", text], env={"DISPLAY": display, "LC_ALL": "C.UTF-8"}, check=True)
 
 
 def StartDisplay():
@@ -143,9 +143,13 @@ def main(program):
         time.sleep(1.0)
         Keys(display, "Return")
         screen.WaitUntil(lambda s: "quel est ton nom" in s.Row(1), "the name prompt")
-        Type(display, "Jean")
+        # Accented letters come from the layout's text; Alt+X is a PC key of its own, whose
+        # text SDL also sends and the window drops.
+        Type(display, "Jér")
+        Keys(display, "alt+x")
+        Type(display, "ôme")
         Keys(display, "Return")
-        screen.WaitUntil(lambda s: "A toi de jouer, Jean" in s.Text(), "the game")
+        screen.WaitUntil(lambda s: "A toi de jouer, Jérôme" in s.Text(), "the game")
         low, high, outcome = 1, 1000, None
         for _ in range(10):
             middle = (low + high) // 2
