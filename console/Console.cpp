@@ -9,6 +9,7 @@ bool TextGridAccepted(int columns, int rows) {
     return (columns == 40 || columns == 80) && (rows == 25 || rows == 43 || rows == 50);
 }
 
+// About what a terminal needs to redraw the largest grid with a change of colours in every cell.
 constexpr std::size_t spareMemoryBytes = 96 * 1024;
 }  // namespace
 

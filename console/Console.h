@@ -101,7 +101,7 @@ public:
     std::uint32_t RandomState() const { return randomState; }
     void SetRandomState(std::uint32_t state) { randomState = state & 0xFFFFFF; }
     std::int64_t NowNs() const { return nowNs; }
-    KeyboardQueue& Keys() { return keys; }
+    const KeyboardQueue& Keys() const { return keys; }
 
 private:
     // Virtual time: spends `ns`, sounds the notes that come due, keeps pace with the host.

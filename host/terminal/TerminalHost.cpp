@@ -289,15 +289,16 @@ std::int64_t TerminalHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs
         Service(realNs, false);
         return nowNs;
     }
-    // A short catch-up after a burst draws once, at its end: the grid cannot change meanwhile.
-    // A longer wait (a pause, a wait for a key) serves every chore on time.
+    // A short catch-up after a burst draws once, at its end: the grid cannot change meanwhile
+    // (a lone Esc still settles on time). A longer wait (a pause, a wait for a key) serves every
+    // chore on time.
     const bool catchUp = !untilKey && targetNs - realNs < leadAllowedNs + frameIntervalNs;
     bool keysReported = false;
     for (;;) {
         Service(realNs, keysReported);
         if (untilKey && !arrived.empty()) break;
         if (realNs >= targetNs) break;
-        std::int64_t wakeNs = catchUp ? targetNs : NextChoreNs(targetNs);
+        std::int64_t wakeNs = catchUp ? std::min(targetNs, decoder.Deadline().value_or(targetNs)) : NextChoreNs(targetNs);
         keysReported = Sleep(realNs, std::max(realNs, wakeNs), keyboardFd);
         realNs = MonotonicNs();
     }

@@ -16,13 +16,19 @@ def Sightings(terminal, look, seconds=3.0):
     return seen
 
 
-def test_options_marker_flickers(program):
+def Open(entry, shows, program):
+    """The program in a terminal of the text grid's size, on the screen of menu `entry`."""
     terminal = Terminal([program], rows=25)
+    PassTitle(terminal)
+    MarkMenuEntry(terminal, entry)
+    terminal.Send(ENTER)
+    terminal.WaitFor(shows)
+    return terminal
+
+
+def test_options_marker_flickers(program):
+    terminal = Open("options", "difficulté", program)
     try:
-        PassTitle(terminal)
-        MarkMenuEntry(terminal, "options")
-        terminal.Send(ENTER)
-        terminal.WaitFor("difficulté")
         marker = {row: (lambda row=row: terminal.Lines()[row - 1][39]) for row in (12, 15)}
         for row in (12, 15):
             terminal.Send(DOWN)
@@ -33,12 +39,8 @@ def test_options_marker_flickers(program):
 
 
 def test_rules_numbers_keep_changing(program):
-    terminal = Terminal([program], rows=25)
+    terminal = Open("Régles", "Computing process", program)
     try:
-        PassTitle(terminal)
-        MarkMenuEntry(terminal, "Régles")
-        terminal.Send(ENTER)
-        terminal.WaitFor("Computing process")
         numbers = Sightings(terminal, lambda: terminal.Lines()[14][28:55], 1.0)
         assert len(numbers) > 10, numbers
         terminal.Send(ESC)

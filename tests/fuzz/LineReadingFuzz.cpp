@@ -9,17 +9,13 @@
 
 #include "console/LineReading.h"
 #include "tests/fuzz/Require.h"
+#include "tests/support/Screen.h"
 
 using namespace numirax;
 using numirax::fuzz::Require;
+using numirax::testing::Trimmed;
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // A plain decimal with few digits and a small exponent, written without blanks inside: its
 // value is then the C library's reading of it as a single.
