@@ -1,10 +1,8 @@
 #pragma once
-// Where the picture goes in the window, and how it is scaled: the largest 4:3 rectangle that
-// fits, centred, the rest black, as on a monitor of the time (the text mode's 720 x 400
-// pixels were not square either). The picture is first enlarged by whole numbers of pixels
-// (nearest, so every pixel stays a sharp block of equal size) to the largest size that fits;
-// when that does not fill the rectangle exactly, it is smoothed the rest of the way, which
-// blurs only the edges between pixels and keeps every row as thick as its neighbours.
+// Where the picture goes in the window: the largest 4:3 rectangle that fits, centred, the
+// rest black, as on a monitor of the time (the text mode's 720 x 400 pixels were not square
+// either), and the whole-number enlargement that SharpScaler starts from: the largest that
+// fits, exact when it fills the rectangle.
 #include <SDL_rect.h>
 
 namespace numirax::window {
