@@ -141,8 +141,12 @@ def main(program):
                          "the title")
         Keys(display, "space")
         time.sleep(1.0)
-        Keys(display, "Return")
-        screen.WaitUntil(lambda s: "quel est ton nom" in s.Row(1), "the name prompt")
+        Keys(display, "Return")  # on "Jouer", the menu's first entry; again if the menu came late
+        try:
+            screen.WaitUntil(lambda s: "quel est ton nom" in s.Row(1), "the name prompt", timeout=8)
+        except AssertionError:
+            Keys(display, "Return")
+            screen.WaitUntil(lambda s: "quel est ton nom" in s.Row(1), "the name prompt")
         # Accented letters come from the layout's text; Alt+X is a PC key of its own, whose
         # text SDL also sends and the window drops.
         Type(display, "Jér")
