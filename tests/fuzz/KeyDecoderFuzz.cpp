@@ -1,5 +1,6 @@
 // The terminal's key decoder fed any bytes, at any times.
-// Input: one byte choosing the erase character, then chunks, each a header byte (its length
+// Input: one byte choosing the erase character (bit 0) and the terminal's character set
+// (bits 1-2: UTF-8, Latin-1, ASCII, UTF-8), then chunks, each a header byte (its length
 // in the low 5 bits, the pause before it in the high 3) and the bytes themselves.
 #include <array>
 #include <cstddef>
@@ -65,15 +66,22 @@ std::size_t WellFormedLength(const std::string& bytes, std::size_t at) {
     return length;
 }
 
-// What bytes without Esc must decode to: each byte below 128 by itself, each well-formed
-// UTF-8 character as its key, and nothing for ill-formed UTF-8.
-std::vector<Keystroke> ExpectedWithoutEscape(const std::string& bytes, std::uint8_t eraseByte) {
+// What bytes without Esc must decode to: each byte below 128 by itself; above, in UTF-8 each
+// well-formed character as its key and nothing for ill-formed UTF-8, in Latin-1 each
+// character from 0xA0 up, in ASCII nothing.
+std::vector<Keystroke> ExpectedWithoutEscape(const std::string& bytes, std::uint8_t eraseByte, Charset charset) {
     std::vector<Keystroke> keys;
     std::size_t at = 0;
     while (at < bytes.size()) {
         auto lead = static_cast<unsigned char>(bytes[at]);
         if (lead < 0x80) {
             if (auto key = keys::FromLegacyByte(lead, eraseByte)) keys.push_back(*key);
+            ++at;
+            continue;
+        }
+        if (charset != Charset::Utf8) {
+            if (charset == Charset::Latin1 && lead >= 0xA0)
+                if (auto key = keys::FromCharacterKey(lead, 0)) keys.push_back(*key);
             ++at;
             continue;
         }
@@ -99,6 +107,8 @@ void RequirePcKeys(const std::vector<Keystroke>& keys) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::uint8_t eraseByte = (data[0] & 1) ? 8 : 127;
+    constexpr std::array<Charset, 4> charsets = {Charset::Utf8, Charset::Latin1, Charset::Ascii, Charset::Utf8};
+    const Charset charset = charsets[(data[0] >> 1) & 3];
     std::vector<Chunk> chunks;
     std::string whole;
     for (std::size_t at = 1; at < size;) {
@@ -114,25 +124,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // All at once, and the same bytes in their chunks at the same moment: the cuts between
     // reads of the terminal must not change the keys.
     std::vector<Keystroke> atOnce;
-    KeyDecoder once(eraseByte);
+    KeyDecoder once(eraseByte, charset);
     once.Feed(whole, 0, atOnce);
     once.Expire(farFutureNs, atOnce);
     Require(!once.Deadline(), "nothing waits once its time is past");
     RequirePcKeys(atOnce);
 
     std::vector<Keystroke> chunked;
-    KeyDecoder inChunks(eraseByte);
+    KeyDecoder inChunks(eraseByte, charset);
     for (const Chunk& chunk : chunks) inChunks.Feed(chunk.bytes, 0, chunked);
     inChunks.Expire(farFutureNs, chunked);
     Require(chunked == atOnce, "bytes read in pieces at one moment decode as when read at once");
 
     if (whole.find('\x1b') == std::string::npos)
-        Require(atOnce == ExpectedWithoutEscape(whole, eraseByte),
-                "bytes without Esc decode as ASCII and well-formed UTF-8, ill-formed UTF-8 as nothing");
+        Require(atOnce == ExpectedWithoutEscape(whole, eraseByte, charset),
+                "bytes without Esc decode as ASCII and the terminal's characters, ill-formed UTF-8 as nothing");
 
     // With the pauses between the chunks: Esc and cut sequences settle by time.
     std::vector<Keystroke> timed;
-    KeyDecoder paced(eraseByte);
+    KeyDecoder paced(eraseByte, charset);
     std::int64_t nowNs = 0;
     for (const Chunk& chunk : chunks) {
         nowNs += chunk.pauseNs;
