@@ -2,7 +2,7 @@
 // browser that lets no page sound before a key starts the game on the first key.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { Launch, OpenGame, PassTitle, Press, Screen, Serve, WaitFor } from './harness.mjs';
+import { Launch, Loaded, OpenGame, PassTitle, Press, Screen, Serve, WaitFor } from './harness.mjs';
 
 let server;
 before(async () => { server = await Serve(); });
@@ -64,13 +64,13 @@ test('without leave to sound, the first key starts the game and its sound', asyn
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(HoldAudioUntilAKey);
     await page.goto(server.url);
-    await page.waitForFunction(() => Module.page.state !== 'loading');
+    await Loaded(page);
     assert.equal(await page.evaluate(() => `${Module.page.state}, sound ${Module.page.audioState}`), 'gate, sound suspended');
     assert.match(await page.$eval('#message', (element) => element.innerText), /Appuyez sur une touche/);
     assert.equal(await Screen(page), '', 'the game started before the key');
     await Press(page, 'Space');
     await WaitFor(page, 'Appuyez sur une touche pour commencer');
-    await page.waitForFunction(() => Module.page.scheduled.length > 0, { timeout: 5000 });
+    await page.waitForFunction(() => Module.page.heard.length > 0, { timeout: 5000 });
     assert.equal(await page.$eval('#message', (element) => element.hidden), true);
   } finally {
     await browser.close();
