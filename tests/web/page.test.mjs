@@ -44,14 +44,16 @@ test('a hidden page stops the game, which goes on when the page is shown', async
 });
 
 // Chromium headless does not always hold to its autoplay policy; this context does: it stays
-// suspended until resumed during a key or a click.
+// suspended until resumed during a key or a click. (The page's activation alone will not do:
+// a navigation the test drives may count as one.)
 function HoldAudioUntilAKey() {
   const Real = window.AudioContext;
+  const gestures = new Set(['keydown', 'keyup', 'pointerdown', 'pointerup', 'click']);
   window.AudioContext = class extends Real {
     constructor(...options) { super(...options); this.allowed = false; super.suspend(); }
     get state() { return this.allowed ? super.state : 'suspended'; }
     resume() {
-      if (!navigator.userActivation.isActive) return new Promise(() => {});
+      if (!(window.event?.isTrusted && gestures.has(window.event.type))) return new Promise(() => {});
       this.allowed = true;
       return super.resume();
     }
