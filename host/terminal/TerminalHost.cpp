@@ -128,12 +128,8 @@ void TerminalHost::UpdateWindowSize() {
 
 void TerminalHost::Present(const Frame& frame) {
     if (screenFd < 0) return;
-    // A copy, palette included: drawing may happen later, from inside a wait.
-    latest = frame;
-    if (frame.palette) {
-        palette = *frame.palette;
-        latest.palette = &palette;
-    }
+    // Drawing may happen later, from inside a wait.
+    HoldFrame(frame, latest, palette);
     havePicture = true;
     dirty = true;
     std::int64_t realNs = MonotonicNs();

@@ -55,17 +55,7 @@ StartDisplay WebHost::Adopt() {
 }
 
 void WebHost::Present(const Frame& frame) {
-    latest.mode = frame.mode;
-    latest.columns = frame.columns;
-    latest.rows = frame.rows;
-    latest.cells.assign(frame.cells.begin(), frame.cells.end());
-    if (frame.palette) palette = *frame.palette;
-    latest.palette = frame.palette ? &palette : nullptr;
-    latest.cursorShape = frame.cursorShape;
-    latest.cursorRow = frame.cursorRow;
-    latest.cursorColumn = frame.cursorColumn;
-    latest.cursorColour = frame.cursorColour;
-    latest.version = frame.version;
+    HoldFrame(frame, latest, palette);
     havePicture = true;
     dirty = true;
     std::int64_t realNs = RealNs();

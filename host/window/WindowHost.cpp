@@ -100,17 +100,7 @@ void WindowHost::ThrowIfClosed() {
 void WindowHost::Present(const Frame& frame) {
     if (givenBack) return;
     // A copy: drawing happens later, from inside a wait, at most about 60 times a second.
-    latest.mode = frame.mode;
-    latest.columns = frame.columns;
-    latest.rows = frame.rows;
-    latest.cells.assign(frame.cells.begin(), frame.cells.end());
-    if (frame.palette) palette = *frame.palette;
-    latest.palette = frame.palette ? &palette : nullptr;
-    latest.cursorShape = frame.cursorShape;
-    latest.cursorRow = frame.cursorRow;
-    latest.cursorColumn = frame.cursorColumn;
-    latest.cursorColour = frame.cursorColour;
-    latest.version = frame.version;
+    HoldFrame(frame, latest, palette);
     havePicture = true;
     dirty = true;
     Service(MonotonicNs(), false);
