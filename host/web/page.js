@@ -28,11 +28,18 @@ Module.page = (() => {
 
   // Sound: the program's tone synthesis renders the samples at the context's rate, and each
   // run of them plays from its place on the stream: stream sample 0 is at the real time the
-  // program gave, so the tune keeps to the screen. Nothing runs here while nothing sounds.
+  // program gave, so the tune keeps to the screen. A context left running costs CPU even in
+  // silence, so once nothing has sounded for a moment it is suspended, and woken by the next run.
+  const idleMs = 500;
   let audio = null;
-  let zeroFrame = 0;     // the audio frame of stream sample 0
+  let zeroMs = 0;        // the real time of stream sample 0
+  let zeroFrame = 0;     // its audio frame
+  let idle = false;      // suspended by the page itself while nothing sounds
+  let idleTimer = null;
+  let waking = null;     // the resume in progress
+  let pending = [];      // runs handed over while the context wakes
   const sources = new Set();
-  const heard = [];      // the latest runs handed over, for tests
+  const heard = [];      // the latest runs scheduled, for tests
 
   function Audio() {
     if (!audio && typeof AudioContext === 'function') {
@@ -42,7 +49,35 @@ Module.page = (() => {
   }
   function ResumeAudio() {
     const ctx = Audio();
-    if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume().catch(() => {});
+    if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume().then(Woken, () => {});
+  }
+  // Running again: the stream's place on the audio clock, which stood still, and the runs
+  // that waited. Should waking have taken longer than the lead the program gives a tune, the
+  // tune comes that much later rather than losing its start.
+  function Woken() {
+    waking = null;
+    if (audio.state !== 'running') return;
+    idle = false;
+    PlaceStream();
+    if (pending.length) {
+      const soonest = Math.ceil((audio.currentTime + 0.01) * audio.sampleRate);
+      zeroFrame += Math.max(0, soonest - (zeroFrame + pending[0].first));
+    }
+    const waiting = pending;
+    pending = [];
+    for (const run of waiting) Schedule(run.samples, run.first);
+    Idle();
+  }
+  function Idle() {
+    clearTimeout(idleTimer);
+    idleTimer = null;
+    if (sources.size || pending.length) return;
+    idleTimer = setTimeout(() => {
+      idleTimer = null;
+      if (sources.size || pending.length || audio.state !== 'running') return;
+      idle = true;
+      audio.suspend().catch(() => {});
+    }, idleMs);
   }
   // Plays 16-bit `samples` from audio time `when` on `ctx`; if that time is past, from where
   // the run would be by now.
@@ -57,21 +92,35 @@ Module.page = (() => {
     if (late > 0) source.start(ctx.currentTime, late); else source.start(when);
     return source;
   }
-  function AudioRate() {
-    return audio && audio.state === 'running' ? audio.sampleRate : 0;
-  }
-  function AudioStart(zeroMs) {
+  function PlaceStream() {
     zeroFrame = Math.round((audio.currentTime + (zeroMs - performance.now()) / 1000) * audio.sampleRate);
+  }
+  function AudioRate() {
+    return audio && !document.hidden && (audio.state === 'running' || idle) ? audio.sampleRate : 0;
+  }
+  function AudioStart(realMs) {
+    zeroMs = realMs;
+    if (audio.state === 'running') PlaceStream();
+  }
+  function Schedule(samples, first) {
+    const frame = zeroFrame + first;
+    const source = PlaySamples(audio, audio.destination, samples, frame / audio.sampleRate);
+    sources.add(source);
+    source.onended = () => { sources.delete(source); Idle(); };
+    heard.push({ frame, samples });
+    if (heard.length > 64) heard.shift();
   }
   function Play(pointer, count, first) {
     if (!audio) return;
     const samples = HEAP16.slice(pointer >> 1, (pointer >> 1) + count);
-    const frame = zeroFrame + first;
-    const source = PlaySamples(audio, audio.destination, samples, frame / audio.sampleRate);
-    sources.add(source);
-    source.onended = () => sources.delete(source);
-    heard.push({ frame, samples });
-    if (heard.length > 64) heard.shift();
+    clearTimeout(idleTimer);
+    idleTimer = null;
+    if (audio.state === 'running' && !idle && !waking) {
+      Schedule(samples, first);
+      return;
+    }
+    pending.push({ samples, first });
+    if (!waking && !document.hidden) waking = audio.resume().then(Woken, () => { waking = null; });
   }
   function AudioStop() {
     for (const source of sources) {
@@ -80,6 +129,8 @@ Module.page = (() => {
       source.disconnect();
     }
     sources.clear();
+    pending = [];
+    if (audio) Idle();
   }
 
   // Keys: the program maps them; the browser keeps every key the game does not take.

@@ -44,7 +44,7 @@ test('a hidden page stops the game, which goes on when the page is shown', async
 });
 
 // Chromium headless does not always hold to its autoplay policy; this context does: it stays
-// suspended until resumed during a key or a click. (The page's activation alone will not do:
+// suspended until first resumed during a key or a click. (The page's activation alone will not do:
 // a navigation the test drives may count as one.)
 function HoldAudioUntilAKey() {
   const Real = window.AudioContext;
@@ -53,7 +53,7 @@ function HoldAudioUntilAKey() {
     constructor(...options) { super(...options); this.allowed = false; super.suspend(); }
     get state() { return this.allowed ? super.state : 'suspended'; }
     resume() {
-      if (!(window.event?.isTrusted && gestures.has(window.event.type))) return new Promise(() => {});
+      if (!this.allowed && !(window.event?.isTrusted && gestures.has(window.event.type))) return new Promise(() => {});
       this.allowed = true;
       return super.resume();
     }

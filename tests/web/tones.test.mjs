@@ -3,7 +3,7 @@
 // C, D and E, each sounding 262 player ticks and followed by 37 of silence, to the sample.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { Launch, OpenGame, Serve, WaitFor } from './harness.mjs';
+import { Launch, OpenGame, PassTitle, Press, Serve, WaitFor } from './harness.mjs';
 
 let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
@@ -13,17 +13,14 @@ const tune = [1047, 1175, 1319].map((hz) => 1193180 / Math.floor(1193180 / hz));
 // The sample on which tick `tick` of a tune begins, rounded once as the synthesis does.
 const SampleOfTick = (tick, rate) => Math.floor((tick * 2048 * rate * 2 + 1193180) / (2 * 1193180));
 
-test('the title tune sounds its three notes at their pitches and lengths', async () => {
-  const page = await OpenGame(browser, server.url);
-  await WaitFor(page, 'Appuyez sur une touche pour commencer');
-  const rate = await page.evaluate(() => Module.page.audioRate());
-  assert.ok(rate > 0, 'the page may sound');
+// The notes of the title tune among the runs the page scheduled since `heard` was last emptied.
+async function TitleTune(page, rate) {
   // Until the third note's end is handed over.
   await page.waitForFunction((samples) => {
     const heard = Module.page.heard;
     return heard.length > 0 && heard.at(-1).frame + heard.at(-1).samples.length - heard[0].frame >= samples;
   }, { timeout: 10000 }, SampleOfTick(2 * 299 + 262, rate));
-  const notes = await page.evaluate(async (rate) => {
+  return page.evaluate(async (rate) => {
     const heard = Module.page.heard;
     const origin = heard[0].frame - rate / 100;
     const end = heard.at(-1).frame + heard.at(-1).samples.length - origin + rate / 100;
@@ -53,14 +50,38 @@ test('the title tune sounds its three notes at their pitches and lengths', async
       return { from, length: to - from, hz: (crossings - 1) / ((latest - first) / rate) };
     });
   }, rate);
+}
+
+function CheckTune(notes, rate, when) {
   // The title plays its tune over and over: the first three notes are one pass.
-  assert.ok(notes.length >= 3, JSON.stringify(notes));
+  assert.ok(notes.length >= 3, `${when}: ${JSON.stringify(notes)}`);
   notes.slice(0, 3).forEach((note, i) => {
-    assert.ok(Math.abs(note.hz / tune[i] - 1) < 0.0005, `note ${i + 1}: ${note.hz} Hz, not ${tune[i]}`);
+    assert.ok(Math.abs(note.hz / tune[i] - 1) < 0.0005, `${when}, note ${i + 1}: ${note.hz} Hz, not ${tune[i]}`);
     const length = SampleOfTick(299 * i + 262, rate) - SampleOfTick(299 * i, rate);
-    assert.ok(Math.abs(note.length - length) <= 1, `note ${i + 1}: ${note.length} samples, not ${length}`);
+    assert.ok(Math.abs(note.length - length) <= 1, `${when}, note ${i + 1}: ${note.length} samples, not ${length}`);
     // Each note's 37 ticks of silence keep them apart, on the tune's own count of ticks.
-    assert.equal(note.from - notes[0].from, SampleOfTick(299 * i, rate), `note ${i + 1} starts off its tick`);
+    assert.equal(note.from - notes[0].from, SampleOfTick(299 * i, rate), `${when}, note ${i + 1} starts off its tick`);
   });
+}
+
+test('the title tune sounds its three notes at their pitches and lengths', async () => {
+  const page = await OpenGame(browser, server.url);
+  await WaitFor(page, 'Appuyez sur une touche pour commencer');
+  const rate = await page.evaluate(() => Module.page.audioRate());
+  assert.ok(rate > 0, 'the page may sound');
+  CheckTune(await TitleTune(page, rate), rate, 'the first title');
+
+  // In the silent menu the audio sleeps; the next run's title wakes it, its tune as exact.
+  await PassTitle(page);
+  await page.waitForFunction(() => Module.page.audioState === 'suspended', { timeout: 5000 });
+  await Press(page, 'ArrowUp', 'Enter');
+  await WaitFor(page, 'M  E  R  C  I');
+  await Press(page, 'Enter');
+  await page.waitForFunction(() => Module.page.state === 'ended');
+  await page.evaluate(() => { Module.page.heard.length = 0; });
+  await Press(page, 'Space');
+  CheckTune(await TitleTune(page, rate), rate, 'the title after the audio slept');
+  assert.equal(await page.evaluate(() => Module.page.audioState), 'running');
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
