@@ -284,6 +284,7 @@ void WindowHost::Draw(std::int64_t realNs) {
         SDL_RenderCopy(renderer, texture, nullptr, &view);
         SDL_RenderPresent(renderer);
         wholeWindow = false;
+        ++wholeDraws;
         return;
     }
     changed.clear();

@@ -60,6 +60,8 @@ public:
     void DrawNow();
     SDL_Window* Window() const { return window; }
     SDL_Renderer* Renderer() const { return renderer; }
+    // How many draws repainted the whole window rather than the changed cells alone.
+    int WholeDraws() const { return wholeDraws; }
 
 private:
     WindowHost() = default;
@@ -82,6 +84,7 @@ private:
     SharpScaler scaler;
     Layout shownLayout;
     bool wholeWindow = true;  // the next draw repaints the whole window
+    int wholeDraws = 0;
 
     pixels::Renderer picture{pixels::PixelFormat::Argb};
     Frame latest;
