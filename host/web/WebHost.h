@@ -8,7 +8,7 @@
 
 #include "host/Host.h"
 #include "host/pixels/Renderer.h"
-#include "host/terminal/RealTimePacer.h"
+#include "host/RealTimePacer.h"
 #include "host/web/WebKeys.h"
 
 namespace numirax::web {
