@@ -39,6 +39,16 @@ struct Frame {
     const Cell& At(int row, int column) const { return cells[(row - 1) * columns + (column - 1)]; }
 };
 
+// A host that draws later keeps its own copy of the frame, palette included: the console's
+// palette may change before the drawing, and a field added to Frame is never lost.
+inline void HoldFrame(const Frame& frame, Frame& held, Palette& palette) {
+    held = frame;
+    if (frame.palette) {
+        palette = *frame.palette;
+        held.palette = &palette;
+    }
+}
+
 // What the display and the standard streams look like when the program starts.
 struct StartDisplay {
     ScreenMode mode = ScreenMode::Text;

@@ -11,16 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/RealClock.h"
 #include "host/terminal/Glyphs.h"
 
 namespace numirax {
 namespace {
-
-std::int64_t MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 ColourDepth DepthFromEnvironment() {
     const char* colourTerm = std::getenv("COLORTERM");
@@ -128,12 +123,8 @@ void TerminalHost::UpdateWindowSize() {
 
 void TerminalHost::Present(const Frame& frame) {
     if (screenFd < 0) return;
-    // A copy, palette included: drawing may happen later, from inside a wait.
-    latest = frame;
-    if (frame.palette) {
-        palette = *frame.palette;
-        latest.palette = &palette;
-    }
+    // Drawing may happen later, from inside a wait.
+    HoldFrame(frame, latest, palette);
     havePicture = true;
     dirty = true;
     std::int64_t realNs = MonotonicNs();
@@ -305,13 +296,7 @@ std::int64_t TerminalHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs
     return std::max(nowNs, pacer.VirtualAt(realNs));
 }
 
-TimeOfDay TerminalHost::LocalTime(std::int64_t) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
-}
+TimeOfDay TerminalHost::LocalTime(std::int64_t) { return LocalTimeOfDay(); }
 
 void TerminalHost::Sound(const Tone& tone) { tones.Sound(tone, pacer.RealFor(tone.startNs)); }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "host/Cp437.h"
-#include "host/audio/SoundTrack.h"
 #include "host/web/FrameDump.h"
 #include "host/web/ScreenText.h"
 
@@ -24,10 +23,11 @@ EM_JS(int, PageTimeOfDay, (), {
     return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
            Math.floor(now.getMilliseconds() / 10);
 });
-EM_JS(void, PageTone, (double startMs, double hz, double seconds), { Module.page.tone(startMs, hz, seconds); });
-EM_JS(void, PageSilence, (double atMs), { Module.page.silence(atMs); });
+EM_JS(int, PageAudioRate, (), { return Module.page.audioRate(); });
+EM_JS(void, PageAudioStart, (double zeroMs), { Module.page.audioStart(zeroMs); });
+EM_JS(void, PagePlay, (const std::int16_t* samples, int count, double first), { Module.page.play(samples, count, first); });
+EM_JS(void, PageAudioStop, (), { Module.page.audioStop(); });
 EM_JS(void, PageReport, (const char* utf8), { Module.page.report(UTF8ToString(utf8)); });
-EM_JS(void, PageRewound, (), { Module.page.rewound(); });
 EM_ASYNC_JS(void, PageAwaitRestart, (), { await Module.page.awaitRestart(); });
 // clang-format on
 
@@ -55,17 +55,7 @@ StartDisplay WebHost::Adopt() {
 }
 
 void WebHost::Present(const Frame& frame) {
-    latest.mode = frame.mode;
-    latest.columns = frame.columns;
-    latest.rows = frame.rows;
-    latest.cells.assign(frame.cells.begin(), frame.cells.end());
-    if (frame.palette) palette = *frame.palette;
-    latest.palette = frame.palette ? &palette : nullptr;
-    latest.cursorShape = frame.cursorShape;
-    latest.cursorRow = frame.cursorRow;
-    latest.cursorColumn = frame.cursorColumn;
-    latest.cursorColour = frame.cursorColour;
-    latest.version = frame.version;
+    HoldFrame(frame, latest, palette);
     havePicture = true;
     dirty = true;
     std::int64_t realNs = RealNs();
@@ -104,7 +94,8 @@ void WebHost::Nap(std::int64_t nowNs, std::int64_t untilRealNs, bool untilKey) {
         PageAwaitVisible();
         pacer = RealTimePacer(RealFor(0) + RealNs() - hiddenFromNs);
         pacer.KeepUp(nowNs, RealNs());
-        PageRewound();
+        // The audio clock stood still meanwhile: what was due then is not heard late.
+        StopSound();
     }
 }
 
@@ -125,17 +116,52 @@ TimeOfDay WebHost::LocalTime(std::int64_t) {
     return {hundredths / 360000, hundredths / 6000 % 60, hundredths / 100 % 60, hundredths % 100};
 }
 
-void WebHost::Sound(const Tone& tone) {
-    if (tone.frequencyHz <= 0) return;  // a silent stretch: nothing to sound
-    double seconds = static_cast<double>(timing::TicksToNs(tone.durationTicks)) / 1e9;
-    PageTone(Ms(RealFor(tone.startNs)), audio::TimerPitchHz(tone.frequencyHz), seconds);
+// Sound: the tone synthesis's samples at the page's audio rate, each run of them handed to
+// the page with its place on the stream, which the page plays at that real time.
+bool WebHost::Listening() {
+    std::int64_t realNs = RealNs();
+    // Played out: the next sound starts a stream of its own, so no silence is rendered between.
+    if (track && track->Finished() && track->RealOfSample(track->Rendered()) <= realNs) track.reset();
+    if (track) return true;
+    int rate = PageAudioRate();
+    if (rate <= 0) return false;  // the page may not sound yet
+    track.emplace(rate, realNs);
+    PageAudioStart(Ms(realNs));
+    return true;
 }
 
-void WebHost::Silence(std::int64_t atNs) { PageSilence(Ms(RealFor(atNs))); }
+void WebHost::Feed() {
+    samples.clear();
+    std::size_t count = track->Render(samples);
+    std::int64_t first = track->Rendered() - static_cast<std::int64_t>(count);
+    // Leading silence needs no buffer: the next sound is placed where it plays anyway.
+    auto sounding = std::find_if(samples.begin(), samples.end(), [](std::int16_t sample) { return sample != 0; });
+    if (sounding == samples.end()) return;
+    auto skipped = sounding - samples.begin();
+    PagePlay(&*sounding, static_cast<int>(samples.end() - sounding), static_cast<double>(first + skipped));
+}
+
+void WebHost::StopSound() {
+    track.reset();
+    PageAudioStop();
+}
+
+void WebHost::Sound(const Tone& tone) {
+    if (!Listening()) return;
+    track->Sound(tone, RealFor(tone.startNs));
+    Feed();
+}
+
+void WebHost::Silence(std::int64_t) {
+    if (!track) return;
+    track->Silence();
+    Feed();
+}
 
 void WebHost::Bell(std::int64_t atNs) {
-    PageTone(Ms(RealFor(atNs)), audio::TimerPitchHz(audio::bellFrequencyHz),
-             static_cast<double>(timing::TicksToNs(audio::bellTicks)) / 1e9);
+    if (!Listening()) return;
+    track->Bell(RealFor(atNs));
+    Feed();
 }
 
 void WebHost::WriteReport(std::string_view cp437) {
@@ -144,7 +170,7 @@ void WebHost::WriteReport(std::string_view cp437) {
 }
 
 void WebHost::GiveBack() {
-    PageSilence(Ms(RealNs()));
+    StopSound();
     if (dirty) Draw(RealNs());
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // The game in a web page: the VGA picture put on a canvas, keys from the page's keydown
-// events, tones through Web Audio. Waits sleep in the browser (the stack unwound and
+// events, the tone synthesis's samples played through Web Audio. Waits sleep in the browser (the stack unwound and
 // rewound around each sleep), so a page whose game waits costs no CPU.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/Host.h"
+#include "host/audio/SoundTrack.h"
 #include "host/pixels/Renderer.h"
-#include "host/terminal/RealTimePacer.h"
+#include "host/RealTimePacer.h"
 #include "host/web/WebKeys.h"
 
 namespace numirax::web {
@@ -47,6 +49,12 @@ private:
     // skipped, as after a stop.
     void Nap(std::int64_t nowNs, std::int64_t untilRealNs, bool untilKey);
     std::int64_t RealFor(std::int64_t virtualNs) const { return pacer.RealFor(virtualNs); }
+    // A stream to add sound to, once the page may sound.
+    bool Listening();
+    // Hands what can be rendered now to the page.
+    void Feed();
+    // Nothing more is heard of the stream in progress.
+    void StopSound();
 
     RealTimePacer pacer;
     std::vector<Keystroke> arrived;
@@ -57,6 +65,8 @@ private:
     std::int64_t lastDrawNs = 0;
     std::int64_t drawnAtNs = 0;
     pixels::Renderer renderer{pixels::PixelFormat::Rgba};
+    std::optional<audio::SoundTrack> track;
+    std::vector<std::int16_t> samples;
     std::string report;
     std::string scratch;
 };

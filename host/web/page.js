@@ -26,15 +26,13 @@ Module.page = (() => {
     canvas.focus();
   }
 
-  // Sound: one square oscillator per tone, on the audio clock. Tones of one tune keep the
-  // spacing the program gave them; a tune starts a little ahead of now.
-  const level = 0.25;  // a full-scale square wave is painful
-  const leadSeconds = 0.05;
+  // Sound: the program's tone synthesis renders the samples at the context's rate, and each
+  // run of them plays from its place on the stream: stream sample 0 is at the real time the
+  // program gave, so the tune keeps to the screen. Nothing runs here while nothing sounds.
   let audio = null;
-  let offset = null;  // audio seconds minus real seconds of the tune in progress
-  let chainEnd = 0;
-  const voices = new Set();
-  const scheduled = [];  // the latest tones, for tests
+  let zeroFrame = 0;     // the audio frame of stream sample 0
+  const sources = new Set();
+  const heard = [];      // the latest runs handed over, for tests
 
   function Audio() {
     if (!audio && typeof AudioContext === 'function') {
@@ -46,52 +44,42 @@ Module.page = (() => {
     const ctx = Audio();
     if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume().catch(() => {});
   }
-  function PlayTone(ctx, destination, hz, start, seconds) {
-    const oscillator = ctx.createOscillator();
-    oscillator.type = 'square';
-    oscillator.frequency.value = hz;
-    const gain = ctx.createGain();
-    gain.gain.value = level;
-    oscillator.connect(gain).connect(destination);
-    oscillator.start(start);
-    oscillator.stop(start + seconds);
-    return oscillator;
+  // Plays 16-bit `samples` from audio time `when` on `ctx`; if that time is past, from where
+  // the run would be by now.
+  function PlaySamples(ctx, destination, samples, when) {
+    const buffer = ctx.createBuffer(1, samples.length, ctx.sampleRate);
+    const channel = buffer.getChannelData(0);
+    for (let i = 0; i < samples.length; ++i) channel[i] = samples[i] / 32768;
+    const source = ctx.createBufferSource();
+    source.buffer = buffer;
+    source.connect(destination);
+    const late = ctx.currentTime - when;
+    if (late > 0) source.start(ctx.currentTime, late); else source.start(when);
+    return source;
   }
-  function AudioTimeOf(realMs) {
-    return offset === null ? audio.currentTime : realMs / 1000 + offset;
+  function AudioRate() {
+    return audio && audio.state === 'running' ? audio.sampleRate : 0;
   }
-
-  function Tone(realMs, hz, seconds) {
-    const ctx = Audio();
-    if (!ctx || ctx.state !== 'running') return;  // no sound before the page may play it
-    const now = ctx.currentTime;
-    let start = offset === null ? -1 : realMs / 1000 + offset;
-    if (start < now || chainEnd < now - 1) {
-      offset = now + leadSeconds - realMs / 1000;
-      start = now + leadSeconds;
+  function AudioStart(zeroMs) {
+    zeroFrame = Math.round((audio.currentTime + (zeroMs - performance.now()) / 1000) * audio.sampleRate);
+  }
+  function Play(pointer, count, first) {
+    if (!audio) return;
+    const samples = HEAP16.slice(pointer >> 1, (pointer >> 1) + count);
+    const frame = zeroFrame + first;
+    const source = PlaySamples(audio, audio.destination, samples, frame / audio.sampleRate);
+    sources.add(source);
+    source.onended = () => sources.delete(source);
+    heard.push({ frame, samples });
+    if (heard.length > 64) heard.shift();
+  }
+  function AudioStop() {
+    for (const source of sources) {
+      source.onended = null;
+      try { source.stop(); } catch (e) {}
+      source.disconnect();
     }
-    const voice = { oscillator: PlayTone(ctx, ctx.destination, hz, start, seconds), start, stop: start + seconds };
-    voice.oscillator.onended = () => voices.delete(voice);
-    voices.add(voice);
-    chainEnd = Math.max(chainEnd, voice.stop);
-    scheduled.push({ hz, start, seconds });
-    if (scheduled.length > 64) scheduled.shift();
-  }
-
-  // Cuts short whatever would still sound at `realMs`.
-  function Silence(realMs) {
-    if (!audio || voices.size === 0) return;
-    const at = Math.max(AudioTimeOf(realMs), audio.currentTime);
-    for (const voice of voices) {
-      if (voice.start >= at) {
-        voice.oscillator.disconnect();
-        voices.delete(voice);
-      } else if (voice.stop > at) {
-        voice.oscillator.stop(at);
-        voice.stop = at;
-      }
-    }
-    chainEnd = Math.min(chainEnd, at);
+    sources.clear();
   }
 
   // Keys: the program maps them; the browser keeps every key the game does not take.
@@ -170,8 +158,8 @@ Module.page = (() => {
 
   return {
     firstFrameMs: null,
-    scheduled,
-    PlayTone,
+    heard,
+    PlaySamples,
     get state() { return state; },
     get audioState() { return audio ? audio.state : 'none'; },
 
@@ -196,9 +184,10 @@ Module.page = (() => {
     awaitVisible() {
       return new Promise((resolve) => { if (!document.hidden) resolve(); else shown = resolve; });
     },
-    rewound() { offset = null; },
-    tone: Tone,
-    silence: Silence,
+    audioRate: AudioRate,
+    audioStart: AudioStart,
+    play: Play,
+    audioStop: AudioStop,
     report(text) {
       report.textContent += text;
       report.hidden = false;
@@ -210,7 +199,7 @@ Module.page = (() => {
     },
 
     // For tests and for copying: the screen as text and the frame on the canvas.
-    screenText() { return state === 'loading' ? '' : UTF8ToString(Module._numirax_screen_text()); },
+    screenText() { return state === 'loading' || !runtimeInitialized ? '' : UTF8ToString(Module._numirax_screen_text()); },
     frameDump() {
       const length = Module._malloc(4);
       const pointer = Module._numirax_frame_dump(length);

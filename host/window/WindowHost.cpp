@@ -1,19 +1,14 @@
 #include "host/window/WindowHost.h"
 
 #include <SDL.h>
-#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
+
+#include "host/RealClock.h"
 
 namespace numirax::window {
 namespace {
-
-std::int64_t MonotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 bool IsEnter(const SDL_Keysym& key) {
     return key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
@@ -100,17 +95,7 @@ void WindowHost::ThrowIfClosed() {
 void WindowHost::Present(const Frame& frame) {
     if (givenBack) return;
     // A copy: drawing happens later, from inside a wait, at most about 60 times a second.
-    latest.mode = frame.mode;
-    latest.columns = frame.columns;
-    latest.rows = frame.rows;
-    latest.cells.assign(frame.cells.begin(), frame.cells.end());
-    if (frame.palette) palette = *frame.palette;
-    latest.palette = frame.palette ? &palette : nullptr;
-    latest.cursorShape = frame.cursorShape;
-    latest.cursorRow = frame.cursorRow;
-    latest.cursorColumn = frame.cursorColumn;
-    latest.cursorColour = frame.cursorColour;
-    latest.version = frame.version;
+    HoldFrame(frame, latest, palette);
     havePicture = true;
     dirty = true;
     Service(MonotonicNs(), false);
@@ -203,13 +188,7 @@ std::int64_t WindowHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, 
     return std::max(nowNs, pacer.VirtualAt(realNs));
 }
 
-TimeOfDay WindowHost::LocalTime(std::int64_t) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
-}
+TimeOfDay WindowHost::LocalTime(std::int64_t) { return LocalTimeOfDay(); }
 
 void WindowHost::Sound(const Tone& tone) {
     if (!givenBack) tones.Sound(tone, pacer.RealFor(tone.startNs));

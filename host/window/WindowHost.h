@@ -24,7 +24,7 @@
 #include "host/Host.h"
 #include "host/audio/ToneOutput.h"
 #include "host/pixels/Renderer.h"
-#include "host/terminal/RealTimePacer.h"
+#include "host/RealTimePacer.h"
 #include "host/window/Keys.h"
 #include "host/window/Layout.h"
 #include "host/window/SharpScaler.h"

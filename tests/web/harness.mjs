@@ -64,7 +64,14 @@ export async function OpenGame(browser, url) {
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.goto(url);
+  await Loaded(page);
   return page;
+}
+
+// Until the page's program is loaded: its module is set up and has left the loading state.
+export async function Loaded(page, timeout = 20000) {
+  await page.waitForFunction(() => typeof Module === 'object' && Module.page && Module.page.state !== 'loading',
+                             { timeout, polling: 25 });
 }
 
 export const Screen = (page) => page.evaluate(() => Module.page.screenText());
@@ -77,13 +84,9 @@ export async function WaitFor(page, test, what = String(test), timeout = 20000) 
   const end = Date.now() + timeout;
   let rows = [];
   while (Date.now() < end) {
-    try {
-      rows = await Rows(page);
-      const found = check(rows);
-      if (found) return found === true ? rows : found;
-    } catch (error) {
-      if (!/Module|not defined|undefined|context/.test(error.message)) throw error;  // the page is still loading
-    }
+    rows = await Rows(page);
+    const found = check(rows);
+    if (found) return found === true ? rows : found;
     await new Promise((resolve) => setTimeout(resolve, 25));
   }
   throw new Error(`timed out waiting for ${what}; the screen:\n${rows.join('\n')}`);

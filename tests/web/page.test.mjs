@@ -2,7 +2,7 @@
 // browser that lets no page sound before a key starts the game on the first key.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { Launch, OpenGame, PassTitle, Press, Screen, Serve, WaitFor } from './harness.mjs';
+import { Launch, Loaded, OpenGame, PassTitle, Press, Screen, Serve, WaitFor } from './harness.mjs';
 
 let server;
 before(async () => { server = await Serve(); });
@@ -44,14 +44,16 @@ test('a hidden page stops the game, which goes on when the page is shown', async
 });
 
 // Chromium headless does not always hold to its autoplay policy; this context does: it stays
-// suspended until resumed during a key or a click.
+// suspended until resumed during a key or a click. (The page's activation alone will not do:
+// a navigation the test drives may count as one.)
 function HoldAudioUntilAKey() {
   const Real = window.AudioContext;
+  const gestures = new Set(['keydown', 'keyup', 'pointerdown', 'pointerup', 'click']);
   window.AudioContext = class extends Real {
     constructor(...options) { super(...options); this.allowed = false; super.suspend(); }
     get state() { return this.allowed ? super.state : 'suspended'; }
     resume() {
-      if (!navigator.userActivation.isActive) return new Promise(() => {});
+      if (!(window.event?.isTrusted && gestures.has(window.event.type))) return new Promise(() => {});
       this.allowed = true;
       return super.resume();
     }
@@ -64,13 +66,13 @@ test('without leave to sound, the first key starts the game and its sound', asyn
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(HoldAudioUntilAKey);
     await page.goto(server.url);
-    await page.waitForFunction(() => Module.page.state !== 'loading');
+    await Loaded(page);
     assert.equal(await page.evaluate(() => `${Module.page.state}, sound ${Module.page.audioState}`), 'gate, sound suspended');
     assert.match(await page.$eval('#message', (element) => element.innerText), /Appuyez sur une touche/);
     assert.equal(await Screen(page), '', 'the game started before the key');
     await Press(page, 'Space');
     await WaitFor(page, 'Appuyez sur une touche pour commencer');
-    await page.waitForFunction(() => Module.page.scheduled.length > 0, { timeout: 5000 });
+    await page.waitForFunction(() => Module.page.heard.length > 0, { timeout: 5000 });
     assert.equal(await page.$eval('#message', (element) => element.hidden), true);
   } finally {
     await browser.close();
