@@ -10,12 +10,6 @@
 
 namespace numirax::audio {
 
-std::int64_t MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 namespace {
 
 // After the queue runs dry, the device still holds a buffer or two: let them play out.

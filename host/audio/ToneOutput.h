@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/RealClock.h"
 #include "host/audio/SoundTrack.h"
 
 namespace numirax::audio {
 
 // Real times here are CLOCK_MONOTONIC nanoseconds, the hosts' own clock.
-std::int64_t MonotonicNs();
 
 class ToneOutput {
 public:

@@ -4,12 +4,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
-#include <unistd.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "host/RealClock.h"
 
 namespace numirax::terminal {
 namespace {
@@ -52,12 +53,6 @@ Shared shared;
 
 constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGBUS,  SIGFPE,
                                   SIGILL,  SIGABRT, SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE};
-
-std::int64_t MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // Writes everything, waiting up to `patienceNs` in all for a slow terminal; safe inside a
 // signal handler.

@@ -11,16 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/RealClock.h"
 #include "host/terminal/Glyphs.h"
 
 namespace numirax {
 namespace {
-
-std::int64_t MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 ColourDepth DepthFromEnvironment() {
     const char* colourTerm = std::getenv("COLORTERM");
@@ -301,13 +296,7 @@ std::int64_t TerminalHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs
     return std::max(nowNs, pacer.VirtualAt(realNs));
 }
 
-TimeOfDay TerminalHost::LocalTime(std::int64_t) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
-}
+TimeOfDay TerminalHost::LocalTime(std::int64_t) { return LocalTimeOfDay(); }
 
 void TerminalHost::Sound(const Tone& tone) { tones.Sound(tone, pacer.RealFor(tone.startNs)); }
 

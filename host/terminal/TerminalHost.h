@@ -9,7 +9,7 @@
 #include "host/Host.h"
 #include "host/audio/ToneOutput.h"
 #include "host/terminal/KeyDecoder.h"
-#include "host/terminal/RealTimePacer.h"
+#include "host/RealTimePacer.h"
 #include "host/terminal/ScreenWriter.h"
 #include "host/terminal/TerminalControl.h"
 

@@ -10,7 +10,7 @@
 #include "host/Host.h"
 #include "host/audio/SoundTrack.h"
 #include "host/pixels/Renderer.h"
-#include "host/terminal/RealTimePacer.h"
+#include "host/RealTimePacer.h"
 #include "host/web/WebKeys.h"
 
 namespace numirax::web {

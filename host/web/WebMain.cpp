@@ -40,7 +40,7 @@ int main() {
             } catch (const ProgramEnd&) {
             } catch (const std::bad_alloc&) {
                 try {
-                    console.FatalError("Mémoire insuffisante"_cp437, FailSite::Memory);
+                    console.OutOfMemory();
                 } catch (const ProgramEnd&) {
                 }
             }

@@ -1,19 +1,14 @@
 #include "host/window/WindowHost.h"
 
 #include <SDL.h>
-#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
+
+#include "host/RealClock.h"
 
 namespace numirax::window {
 namespace {
-
-std::int64_t MonotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 bool IsEnter(const SDL_Keysym& key) {
     return key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
@@ -193,13 +188,7 @@ std::int64_t WindowHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, 
     return std::max(nowNs, pacer.VirtualAt(realNs));
 }
 
-TimeOfDay WindowHost::LocalTime(std::int64_t) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
-}
+TimeOfDay WindowHost::LocalTime(std::int64_t) { return LocalTimeOfDay(); }
 
 void WindowHost::Sound(const Tone& tone) {
     if (!givenBack) tones.Sound(tone, pacer.RealFor(tone.startNs));
@@ -274,6 +263,7 @@ void WindowHost::Draw(std::int64_t realNs) {
         SDL_RenderCopy(renderer, texture, nullptr, &view);
         SDL_RenderPresent(renderer);
         wholeWindow = false;
+        ++wholeDraws;
         return;
     }
     changed.clear();

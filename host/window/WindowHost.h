@@ -24,7 +24,7 @@
 #include "host/Host.h"
 #include "host/audio/ToneOutput.h"
 #include "host/pixels/Renderer.h"
-#include "host/terminal/RealTimePacer.h"
+#include "host/RealTimePacer.h"
 #include "host/window/Keys.h"
 #include "host/window/Layout.h"
 #include "host/window/SharpScaler.h"
@@ -60,6 +60,8 @@ public:
     void DrawNow();
     SDL_Window* Window() const { return window; }
     SDL_Renderer* Renderer() const { return renderer; }
+    // How many draws repainted the whole window rather than the changed cells alone.
+    int WholeDraws() const { return wholeDraws; }
 
 private:
     WindowHost() = default;
@@ -82,6 +84,7 @@ private:
     SharpScaler scaler;
     Layout shownLayout;
     bool wholeWindow = true;  // the next draw repaints the whole window
+    int wholeDraws = 0;
 
     pixels::Renderer picture{pixels::PixelFormat::Argb};
     Frame latest;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/terminal/RealTimePacer.h"
+#include "host/RealTimePacer.h"
 
 namespace numirax {
 namespace {

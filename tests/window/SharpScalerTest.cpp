@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace numirax::window {
@@ -72,6 +73,46 @@ TEST(Scaling, KeepsEveryRowAsThickAsItsNeighbours) {
     const std::vector<std::uint32_t> tripled = Whole(scaler, rows, 12, 1);
     for (int x = 0; x < 12; ++x) EXPECT_EQ(tripled[static_cast<std::size_t>(x)], rows[static_cast<std::size_t>(x / 3)]);
 }
+
+// Smoothing mixes whole pixels: in a picture of one colour on black every pixel shown is that
+// colour times one fraction, the same for each channel (to within the rounding of its three
+// blends, 1.5 steps); at whole-number scales every pixel shown is the picture's pixel under
+// it. The colour's channels differ, so a blend of channels taken from different pixels shows.
+TEST_P(Scales, BlendWholePixelsOfOneColourOnBlack) {
+    const ScaleCase c = GetParam();
+    constexpr int red = 0xFF, green = 0xAA, blue = 0x55;
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(c.pictureWidth) * c.pictureHeight, 0xFF000000u);
+    for (int y = 0; y < c.pictureHeight; ++y)
+        for (int x = 0; x < c.pictureWidth; ++x)
+            if ((x * 7 + y * 3) % 5 < 2 || x % 11 == 0)  // strokes one and two pixels wide, lone pixels
+                picture[static_cast<std::size_t>(y) * c.pictureWidth + x] = 0xFF000000u | red << 16 | green << 8 | blue;
+    SharpScaler scaler;
+    scaler.Configure(c.pictureWidth, c.pictureHeight, c.viewWidth, c.viewHeight);
+    const std::vector<std::uint32_t> shown = Whole(scaler, picture, c.viewWidth, c.viewHeight);
+    const bool whole = c.viewWidth % c.pictureWidth == 0 && c.viewHeight % c.pictureHeight == 0;
+    int wrong = 0, blended = 0;
+    for (int y = 0; y < c.viewHeight; ++y)
+        for (int x = 0; x < c.viewWidth; ++x) {
+            const std::uint32_t pixel = shown[static_cast<std::size_t>(y) * c.viewWidth + x];
+            if (whole) {
+                const int u = x * c.pictureWidth / c.viewWidth, v = y * c.pictureHeight / c.viewHeight;
+                wrong += pixel != picture[static_cast<std::size_t>(v) * c.pictureWidth + u];
+                continue;
+            }
+            const double fraction = static_cast<double>(pixel >> 16 & 0xFF) / red;
+            blended += fraction > 0 && fraction < 1;
+            wrong += (pixel >> 24) != 0xFF || std::abs(static_cast<double>(pixel >> 8 & 0xFF) - green * fraction) > 1.5 ||
+                     std::abs(static_cast<double>(pixel & 0xFF) - blue * fraction) > 1.5;
+        }
+    EXPECT_EQ(wrong, 0);
+    if (!whole) {
+        EXPECT_GT(blended, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeNumbers, Scales,
+                         ::testing::Values(ScaleCase{640, 480, 640, 480}, ScaleCase{320, 200, 1600, 1200},
+                                           ScaleCase{720, 400, 1440, 800}));
 
 }  // namespace
 }  // namespace numirax::window

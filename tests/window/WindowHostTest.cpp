@@ -106,6 +106,21 @@ void ExpectSharplySmoothed(const ReadBack& shown, const Layout& layout, const pi
                 pureWrong += pixel != corners[0];
                 continue;
             }
+            // Between two colours, every channel is the same fraction of the way.
+            const std::uint32_t* other = std::find_if(corners, corners + 4, [&](std::uint32_t c) { return c != corners[0]; });
+            if (std::all_of(corners, corners + 4, [&](std::uint32_t c) { return c == corners[0] || c == *other; })) {
+                int widest = 0;  // the channel that tells the fraction best
+                for (int shift : {8, 16})
+                    if (std::abs(Channel(*other, shift) - Channel(corners[0], shift)) >
+                        std::abs(Channel(*other, widest) - Channel(corners[0], widest)))
+                        widest = shift;
+                const double fraction = static_cast<double>(Channel(pixel, widest) - Channel(corners[0], widest)) /
+                                        (Channel(*other, widest) - Channel(corners[0], widest));
+                for (int shift : {0, 8, 16}) {
+                    const int from = Channel(corners[0], shift), to = Channel(*other, shift);
+                    pureWrong += std::abs(Channel(pixel, shift) - (from + fraction * (to - from))) > 1.5;
+                }
+            }
             for (int shift : {0, 8, 16}) {
                 int low = 255, high = 0;
                 for (std::uint32_t corner : corners) {

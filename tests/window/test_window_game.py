@@ -78,12 +78,12 @@ def Type(display, text):
     subprocess.run(["xdotool", "type", "--delay", "60", text], env={"DISPLAY": display, "LC_ALL": "C.UTF-8"}, check=True)
 
 
-def StartDisplay():
-    """A virtual X display of 640 x 480, so the window opens at that size and the 640 x 480
-    mode is shown pixel for pixel."""
+def StartDisplay(size="640x480"):
+    """A virtual X display, by default of 640 x 480, so the window opens at that size and the
+    640 x 480 mode is shown pixel for pixel."""
     read, write = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp",
-                               "-screen", "0", "640x480x24"], pass_fds=(write,),
+                               "-screen", "0", size + "x24"], pass_fds=(write,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     with os.fdopen(read) as answer:
