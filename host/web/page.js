@@ -53,7 +53,8 @@ Module.page = (() => {
   }
   // Running again: the stream's place on the audio clock, which stood still, and the runs
   // that waited. Should waking have taken longer than the lead the program gives a tune, the
-  // tune comes that much later rather than losing its start.
+  // tune comes that much later rather than losing its start (by a quarter second at most: a
+  // wake that waited for a key is not worth a tune out of step).
   function Woken() {
     waking = null;
     if (audio.state !== 'running') return;
@@ -61,7 +62,7 @@ Module.page = (() => {
     PlaceStream();
     if (pending.length) {
       const soonest = Math.ceil((audio.currentTime + 0.01) * audio.sampleRate);
-      zeroFrame += Math.max(0, soonest - (zeroFrame + pending[0].first));
+      zeroFrame += Math.min(Math.max(0, soonest - (zeroFrame + pending[0].first)), audio.sampleRate / 4);
     }
     const waiting = pending;
     pending = [];
