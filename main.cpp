@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <span>
 
 #include "console/Console.h"
@@ -16,15 +15,7 @@ using namespace numirax;
 int RunGame(Host& host) {
     {
         Console console(host);
-        try {
-            Game(console).Run();
-        } catch (const ProgramEnd&) {
-        } catch (const std::bad_alloc&) {
-            try {
-                console.OutOfMemory();
-            } catch (const ProgramEnd&) {
-            }
-        }
+        RunToEnd(console);
     }
     host.GiveBack();
     return 0;

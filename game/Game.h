@@ -42,6 +42,10 @@ private:
     float triesSetting = 10;  // guesses per game
 };
 
+// Runs the program on `console` until it ends, whichever way: the farewell, a break, a fatal
+// error, or memory exhausted (reported without allocating).
+void RunToEnd(Console& console);
+
 // The keys the screens wait for, as PollKey returns them.
 namespace keyText {
 inline const Text enter{'\r'};

@@ -1,6 +1,8 @@
 // The program start, the busy pause, and the loop that leads from one screen to the next.
 #include "game/Game.h"
 
+#include <new>
+
 namespace numirax {
 
 // Every screen that leads back to the menu returns here instead of calling it, so any
@@ -27,6 +29,18 @@ void Game::Delay(float count) { console.BusyCount(1, count); }
 
 float Game::RandomWhole(int highest) {
     return static_cast<float>(Floor(static_cast<double>(console.RandomUnit()) * highest) + 1);
+}
+
+void RunToEnd(Console& console) {
+    try {
+        Game(console).Run();
+    } catch (const ProgramEnd&) {
+    } catch (const std::bad_alloc&) {
+        try {
+            console.OutOfMemory();
+        } catch (const ProgramEnd&) {
+        }
+    }
 }
 
 }  // namespace numirax

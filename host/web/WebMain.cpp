@@ -2,8 +2,6 @@
 // stays, with the page offering to start again.
 #include <emscripten.h>
 
-#include <new>
-
 #include "console/Console.h"
 #include "game/Game.h"
 #include "host/web/WebHost.h"
@@ -35,15 +33,7 @@ int main() {
     for (;;) {
         {
             Console console(host);
-            try {
-                Game(console).Run();
-            } catch (const ProgramEnd&) {
-            } catch (const std::bad_alloc&) {
-                try {
-                    console.OutOfMemory();
-                } catch (const ProgramEnd&) {
-                }
-            }
+            RunToEnd(console);
         }
         host.GiveBack();
         host.AwaitRestart();
