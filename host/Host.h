@@ -77,8 +77,10 @@ struct Tone {
 
 namespace timing {
 // Player ticks: the PC timer's 1193180 Hz clock divided by 2048.
-inline constexpr std::int64_t tickNumerator = 2048LL * 1'000'000'000LL;
-inline constexpr std::int64_t tickDenominator = 1'193'180;
+inline constexpr std::int64_t timerHz = 1'193'180;
+inline constexpr std::int64_t tickDivisor = 2048;
+inline constexpr std::int64_t tickNumerator = tickDivisor * 1'000'000'000LL;
+inline constexpr std::int64_t tickDenominator = timerHz;
 // In two parts, so that a tune played for hours on end does not overflow.
 constexpr std::int64_t TicksToNs(std::int64_t ticks) {
     return ticks / tickDenominator * tickNumerator + ticks % tickDenominator * tickNumerator / tickDenominator;

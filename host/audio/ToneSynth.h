@@ -22,10 +22,12 @@
 #include <deque>
 #include <vector>
 
+#include "host/Host.h"
+
 namespace numirax::audio {
 
-inline constexpr std::int64_t timerHz = 1'193'180;
-inline constexpr std::int64_t tickDivisor = 2048;
+using timing::tickDivisor;
+using timing::timerHz;
 inline constexpr int toneLevel = 8231;  // 32767 at -12 dBFS
 
 // The pitch the PC timer gives for `frequencyHz`; 0 for none (silence, or out of its range).
