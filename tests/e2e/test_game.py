@@ -4,6 +4,7 @@ import time
 
 from harness import (BACKSPACE, CTRL_C, CheckGivenBack, DOWN, END, ENTER, HOME, INSERT, MarkedEntry, PassTitle,
                      QuitAndCheck, Run, Terminal, UP, Wide)
+from halving import WinByHalving
 
 below = ["Trop petit recommencez", "pas assez grand recommencez", "Trop petit,assez proche recommencez",
          "Trop petit, pas très loin recommencez", "Trop petit, très proche recommencez",
@@ -68,17 +69,7 @@ def test_win_loss_and_farewell(program):
         terminal.Send(ENTER)
         terminal.WaitFor("A toi de jouer, Jean")
 
-        low, high = 1, 1000
-        for _ in range(10):
-            middle = (low + high) // 2
-            outcome = Guess(terminal, middle)
-            if outcome == "right":
-                break
-            if outcome == "below":
-                low = middle + 1
-            else:
-                high = middle - 1
-        assert outcome == "right", "binary search did not win"
+        assert WinByHalving(lambda number: Guess(terminal, number)) == "right", "binary search did not win"
         terminal.WaitFor("Voulez vous rejouer(o/n)", timeout=30)
 
         terminal.Send(b"o")

@@ -9,7 +9,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xwd  # noqa: E402
+from halving import WinByHalving  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BELOW = ["Trop petit", "pas assez grand", "legerement avard", "mais c'est aquit"]
@@ -139,9 +141,9 @@ def main(program):
         # that something is shown is read there.
         screen.WaitUntil(lambda s: any(s.picture.lit(x, y) for y in range(0, 480, 4) for x in range(0, 640, 4)),
                          "the title")
-        Keys(display, "space")
-        time.sleep(1.0)
-        Keys(display, "Return")  # on "Jouer", the menu's first entry; again if the menu came late
+        # The menu is in the text mode, which this reader does not read: Enter chooses "Jouer",
+        # its first entry, and goes again if the menu was not yet taking keys.
+        Keys(display, "space", "Return")
         try:
             screen.WaitUntil(lambda s: "quel est ton nom" in s.Row(1), "the name prompt", timeout=8)
         except AssertionError:
@@ -154,16 +156,7 @@ def main(program):
         Type(display, "ôme")
         Keys(display, "Return")
         screen.WaitUntil(lambda s: "A toi de jouer, Jérôme" in s.Text(), "the game")
-        low, high, outcome = 1, 1000, None
-        for _ in range(10):
-            middle = (low + high) // 2
-            outcome = Guess(display, screen, middle)
-            if outcome == "right":
-                break
-            if outcome == "below":
-                low = middle + 1
-            else:
-                high = middle - 1
+        outcome = WinByHalving(lambda number: Guess(display, screen, number))
         assert outcome == "right", "the hints did not lead to the secret"
         Keys(display, "n")
         screen.WaitUntil(lambda s: "Quitter" in s.Text(), "the menu")
