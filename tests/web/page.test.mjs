@@ -114,9 +114,13 @@ test('after Ctrl+C at a prompt the program ends, and the button starts a new run
     await page.keyboard.up('Control');
     await WaitFor(page, '*Rupture*');
     await WaitFor(page, 'Appuyez sur une touche pour retourner au système');
-    await Pause(500);  // keys typed during the pause after the prompt are discarded
-    await Press(page, 'Space');
-    await page.waitForFunction(() => Module.page.state === 'ended');
+    // Keys typed during the pause after the prompt are discarded: press until one ends the run.
+    const until = Date.now() + 10000;
+    while (!(await page.evaluate(() => Module.page.state === 'ended'))) {
+      assert.ok(Date.now() < until, 'no key ended the run');
+      await Press(page, 'Space');
+      await Pause(50);
+    }
     await page.click('#again');
     await WaitFor(page, 'Appuyez sur une touche pour commencer', 'the title of a new run');
     assert.equal(await page.$eval('#message', (element) => element.hidden), true);
