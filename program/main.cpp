@@ -4,9 +4,9 @@
 
 #include "console/Console.h"
 #include "game/Game.h"
-#include "host/Options.h"
 #include "host/terminal/TerminalHost.h"
 #include "host/window/WindowHost.h"
+#include "program/Options.h"
 
 namespace {
 
