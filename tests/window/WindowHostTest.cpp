@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/snapshot/Sessions.h"
+#include "tests/support/Sessions.h"
 
 namespace numirax::window {
 namespace {
