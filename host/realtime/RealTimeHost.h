@@ -95,13 +95,15 @@ protected:
     const Frame& HeldFrame() const { return held; }
     std::int64_t LastShownNs() const { return lastShownNs; }
 
-private:
     // Polls, then draws what is due: everything that can happen at `realNs`.
     void Serve(std::int64_t realNs, bool woken);
+    // The earliest of `targetNs` and the moments something falls due.
+    std::int64_t NextWakeNs(std::int64_t targetNs) const;
+
+private:
     void DrawHeld(std::int64_t realNs);
     // When the held frame may next be drawn, if it needs to be.
     std::int64_t NextDrawNs() const;
-    std::int64_t NextWakeNs(std::int64_t targetNs) const;
 
     Clock& clock;
     const Pace pace;
