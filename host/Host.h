@@ -87,6 +87,10 @@ constexpr std::int64_t TicksToNs(std::int64_t ticks) {
 }
 }  // namespace timing
 
+// Thrown by a host the player can close (a window) from its next call once closed; the
+// program then ends as when the game ends.
+struct SurfaceClosed {};
+
 // Times are virtual nanoseconds since the console was made.
 class Host {
 public:

@@ -9,8 +9,8 @@
 // copied into the texture and onto the window, and only they are sent to the screen. (SDL's
 // own smoothing would scale the whole viewport for every change: 2 ms a frame at 960 x 720,
 // 8 at 1920 x 1440.) Alt+Enter switches full screen on and off; the game never sees it.
-// Closing the window ends the program: the host's next call throws WindowClosed, which main
-// takes as the program's end (exit code 0).
+// Closing the window ends the program: the host's next call throws WindowClosed, a
+// SurfaceClosed, which the program takes as its end (exit code 0).
 #include <SDL_events.h>
 #include <SDL_render.h>
 #include <SDL_video.h>
@@ -31,7 +31,7 @@
 
 namespace numirax::window {
 
-struct WindowClosed {};
+struct WindowClosed : SurfaceClosed {};
 
 struct Settings {
     int width = 0, height = 0;  // 0: 960 x 720 or the largest 4:3 size that fits the desktop
