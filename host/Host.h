@@ -96,7 +96,9 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    virtual StartDisplay Adopt() { return {}; }
+    // What the display and the standard streams look like as the console starts, for the
+    // console to take over.
+    virtual StartDisplay DisplayAtStart() { return {}; }
     // The latest screen; the host draws what changed, when it sees fit.
     virtual void Present(const Frame&) {}
     // Appends the keystrokes that arrived since the last pump, oldest first. What the

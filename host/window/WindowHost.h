@@ -24,7 +24,7 @@
 #include "host/Host.h"
 #include "host/audio/ToneOutput.h"
 #include "host/pixels/Renderer.h"
-#include "host/RealTimePacer.h"
+#include "host/realtime/RealTimePacer.h"
 #include "host/window/Keys.h"
 #include "host/window/Layout.h"
 #include "host/window/SharpScaler.h"
@@ -101,7 +101,7 @@ private:
     std::deque<Keystroke> arrived;
     std::int64_t lastPumpNs = 0;
 
-    RealTimePacer pacer;
+    realtime::RealTimePacer pacer;
     audio::ToneOutput tones;
     bool closeRequested = false;
     bool closeReported = false;
