@@ -121,7 +121,7 @@ const std::vector<Case> cases = {
     {"kitty pause", "\x1b[57362u", {{0, 0}}},
     {"kitty release ignored", "\x1b[97;1:3u", {}},
     {"kitty keypad enter", "\x1b[57414u", {{13, 28}}},
-    {"kitty keypad digits", "\x1b[57399u\x1b[57408u\x1b[57409u", {{'0', 11}, {'9', 10}, {'.', 52}}},
+    {"kitty keypad digits at their places", "\x1b[57399u\x1b[57408u\x1b[57409u", {{'0', 82}, {'9', 73}, {'.', 83}}},
     {"kitty keypad left and delete", "\x1b[57417u\x1b[57426u", {{0, 75}, {0, 83}}},
     {"kitty keypad five dropped", "\x1b[57427u", {}},
     {"kitty ctrl space types a blank", "\x1b[32;5u", {{32, 57}}},
