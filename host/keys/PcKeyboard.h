@@ -34,7 +34,7 @@ std::optional<Keystroke> FromNamedKey(NamedKey key, unsigned modifiers);
 // usage (SDL's scancodes are these numbers) and the name the web's `code` gives it.
 struct Place {
     std::uint8_t usage;
-    std::string_view code;
+    const char* code;  // a pointer, not a view: the page downloads this table
     std::uint8_t scan;
     char typed;               // what the key types on a US PC keyboard, 0 for none
     char shiftedTyped;

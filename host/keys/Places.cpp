@@ -1,4 +1,5 @@
 #include <array>
+#include <string_view>
 
 #include "host/keys/PcKeyboard.h"
 
@@ -58,7 +59,7 @@ const Place* PlaceOfUsage(std::uint32_t usage) {
 const Place* PlaceOfCode(std::string_view code) {
     if (code.empty()) return nullptr;
     for (const Place& place : places)
-        if (place.code == code) return &place;
+        if (std::string_view(place.code) == code) return &place;
     return nullptr;
 }
 
