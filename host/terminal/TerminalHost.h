@@ -14,7 +14,9 @@
 
 namespace numirax {
 
-class TerminalHost : public realtime::RealTimeHost {
+class TerminalHost : public realtime::RealTimeHost<TerminalHost> {
+    friend class realtime::RealTimeHost<TerminalHost>;
+
 public:
     explicit TerminalHost(bool muted = false);
     ~TerminalHost() override;
@@ -38,13 +40,13 @@ private:
 
     // Signals, keys, output and the tones: everything that can happen at `realNs`.
     // `woken`: a sleep saw keys arrive.
-    void Poll(std::int64_t realNs, bool woken) override;
-    realtime::Drawn Draw(const Frame& frame, std::int64_t realNs) override;
-    bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) override;
-    std::int64_t PollDueNs() const override;
+    void Poll(std::int64_t realNs, bool woken);
+    realtime::Drawn Draw(const Frame& frame, std::int64_t realNs);
+    bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey);
+    std::int64_t PollDueNs() const;
     // While a write is pending no frame can be drawn, so only the terminal taking it (watched by
     // the sleep), a key, a signal or an escape's deadline is worth waking for.
-    bool OutputBusy() const override { return WritePending(); }
+    bool OutputBusy() const { return WritePending(); }
 
     void ReadKeys(std::int64_t realNs, bool keysReported);
     bool SleepWatching(std::int64_t realNs, std::int64_t wakeNs, int inputFd);

@@ -67,9 +67,10 @@ Module.page = (() => {
     const waiting = pending;
     pending = [];
     for (const run of waiting) Schedule(run.samples, run.first);
-    Idle();
+    ArmSuspend();
   }
-  function Idle() {
+  // Arms the timer that suspends the context once nothing has sounded for idleMs.
+  function ArmSuspend() {
     clearTimeout(idleTimer);
     idleTimer = null;
     if (sources.size || pending.length) return;
@@ -107,7 +108,7 @@ Module.page = (() => {
     const frame = zeroFrame + first;
     const source = PlaySamples(audio, audio.destination, samples, frame / audio.sampleRate);
     sources.add(source);
-    source.onended = () => { sources.delete(source); Idle(); };
+    source.onended = () => { sources.delete(source); ArmSuspend(); };
     heard.push({ frame, samples });
     if (heard.length > 64) heard.shift();
   }
@@ -131,7 +132,7 @@ Module.page = (() => {
     }
     sources.clear();
     pending = [];
-    if (audio) Idle();
+    if (audio) ArmSuspend();
   }
 
   // Keys: the program maps them; the browser keeps every key the game does not take.
@@ -210,6 +211,7 @@ Module.page = (() => {
 
   return {
     firstFrameMs: null,
+    drawCalls: 0,  // how often the program drew on the canvas, for tests
     heard,
     PlaySamples,
     get state() { return state; },
@@ -223,6 +225,7 @@ Module.page = (() => {
       const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
       context.putImageData(new ImageData(data, width, height), 0, 0, x, y, w, h);
       if (this.firstFrameMs === null) this.firstFrameMs = performance.now();
+      ++this.drawCalls;
     },
     sleep(ms, untilKey) {
       return new Promise((resolve) => {
