@@ -7,7 +7,7 @@ import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
 
-export const pageDir = process.env.NUMIRAX_WEB_DIR || path.resolve(import.meta.dirname, '../../build-web');
+export const pageDir = process.env.NUMIRAX_WEB_DIR || path.resolve(import.meta.dirname, '../../build/site');
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 

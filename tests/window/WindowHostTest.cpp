@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/snapshot/Sessions.h"
+#include "tests/support/Sessions.h"
 
 namespace numirax::window {
 namespace {
