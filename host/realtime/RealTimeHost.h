@@ -5,13 +5,14 @@
 // (the frame held back, a blink, the surface's own deadline, the console's deadline) or, when
 // the console waits for one, a key. A surface says only how it polls, draws and sleeps.
 //
-// The clock is handed in, so that a test can set it and watch every decision. The surface is
-// the template's argument, so its hooks are called directly: the page's stack switching
-// (Asyncify) then has no more indirect calls to instrument than the Host interface's own.
+// The surface is the template's argument, so its hooks are called directly: the page's stack
+// switching (Asyncify) then has no more indirect calls to instrument than the Host interface's
+// own. The clock is one of the hooks, so that a test can set it and watch every decision.
 //
 //   class MySurface : public realtime::RealTimeHost<MySurface> {
 //       friend class realtime::RealTimeHost<MySurface>;
 //       static constexpr Pace pace{...};                         // how it keeps time
+//       std::int64_t ClockNs();                                  // real time, never going back
 //       void Poll(std::int64_t realNs, bool woken);              // take input, serve devices
 //       Drawn Draw(const Frame& frame, std::int64_t realNs);     // show the frame
 //       bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey);
@@ -25,7 +26,6 @@
 
 #include "host/Host.h"
 #include "host/realtime/Blink.h"
-#include "host/realtime/RealClock.h"
 #include "host/realtime/RealTimePacer.h"
 
 namespace numirax::realtime {
@@ -68,9 +68,11 @@ public:
     int FramesShown() const { return framesShown; }
 
 protected:
-    explicit RealTimeHost(Clock& realClock);
+    // Virtual time 0 is real `startRealNs`.
+    explicit RealTimeHost(std::int64_t startRealNs);
 
     // The surface's hooks, as it defines them:
+    //  - ClockNs() reads the real time paced against, in nanoseconds that never go back.
     //  - Poll(realNs, woken) takes what arrived by `realNs` (keys, events, signals), sends
     //    waiting output and serves the surface's devices; `woken`: a sleep just ended, so
     //    something may be waiting.
@@ -103,7 +105,7 @@ protected:
     // Real time that did not count, from `fromRealNs` to now (the page was hidden).
     void SkipRealTime(std::int64_t fromRealNs);
 
-    std::int64_t NowNs() { return clock.NowNs(); }
+    std::int64_t NowNs() { return Self().ClockNs(); }
     std::int64_t RealFor(std::int64_t virtualNs) const { return pacer.RealFor(virtualNs); }
     bool HasPicture() const { return havePicture; }
     const Frame& HeldFrame() const { return held; }
@@ -115,11 +117,12 @@ protected:
     std::int64_t NextWakeNs(std::int64_t targetNs) const;
 
 private:
-    void DrawHeld(std::int64_t realNs);
+    // One copy of the drawing path, wherever a frame is drawn from: the page's download is
+    // smaller for it.
+    [[gnu::noinline]] void DrawHeld(std::int64_t realNs);
     // When the held frame may next be drawn, if it needs to be.
     std::int64_t NextDrawNs() const;
 
-    Clock& clock;
     RealTimePacer pacer;
     bool pacing = true;
     std::int64_t waitingFromNs = 0;  // virtual now of the wait in progress
@@ -141,7 +144,7 @@ private:
 };
 
 template <class Surface>
-RealTimeHost<Surface>::RealTimeHost(Clock& realClock) : clock(realClock), pacer(realClock.NowNs()) {}
+RealTimeHost<Surface>::RealTimeHost(std::int64_t startRealNs) : pacer(startRealNs) {}
 
 template <class Surface>
 void RealTimeHost<Surface>::Present(const Frame& frame) {
@@ -150,15 +153,15 @@ void RealTimeHost<Surface>::Present(const Frame& frame) {
     HoldFrame(frame, held, palette);
     havePicture = true;
     dirty = true;
-    const std::int64_t realNs = clock.NowNs();
+    const std::int64_t realNs = NowNs();
     if (!Self().OutputBusy() && realNs >= drawFromNs) DrawHeld(realNs);
 }
 
 template <class Surface>
 void RealTimeHost<Surface>::PumpKeys(std::vector<Keystroke>& keys) {
     if (!pacing) return;
-    Serve(clock.NowNs(), false);
-    keys.insert(keys.end(), arrived.begin(), arrived.end());
+    Serve(NowNs(), false);
+    for (const Keystroke& key : arrived) keys.push_back(key);
     arrived.clear();
 }
 
@@ -212,14 +215,14 @@ void RealTimeHost<Surface>::DrawWaiting(std::int64_t realNs) {
 
 template <class Surface>
 void RealTimeHost<Surface>::RestartPacing() {
-    pacer = RealTimePacer(clock.NowNs());
+    pacer = RealTimePacer(NowNs());
     arrived.clear();
     pacing = true;
 }
 
 template <class Surface>
 void RealTimeHost<Surface>::SkipRealTime(std::int64_t fromRealNs) {
-    const std::int64_t realNs = clock.NowNs();
+    const std::int64_t realNs = NowNs();
     pacer.Skip(realNs - fromRealNs);
     pacer.KeepUp(waitingFromNs, realNs);
 }
@@ -234,7 +237,7 @@ std::int64_t RealTimeHost<Surface>::NextDrawNs() const {
 
 template <class Surface>
 std::int64_t RealTimeHost<Surface>::NextWakeNs(std::int64_t targetNs) const {
-    return std::min({targetNs, NextDrawNs(), Self().PollDueNs()});
+    return std::min(std::min(targetNs, NextDrawNs()), Self().PollDueNs());
 }
 
 // Each pass serves what is due, then sleeps until the next thing is: a wait costs one sleep
@@ -242,7 +245,7 @@ std::int64_t RealTimeHost<Surface>::NextWakeNs(std::int64_t targetNs) const {
 template <class Surface>
 std::int64_t RealTimeHost<Surface>::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
     if (!pacing) return std::max(nowNs, deadlineNs);
-    std::int64_t realNs = clock.NowNs();
+    std::int64_t realNs = NowNs();
     waitingFromNs = nowNs;
     pacer.KeepUp(nowNs, realNs);
     // Where some lead is allowed and no key is awaited, virtual time may run a little ahead of
@@ -266,7 +269,7 @@ std::int64_t RealTimeHost<Surface>::WaitUntil(std::int64_t nowNs, std::int64_t d
         if (realNs >= targetNs - Surface::pace.slackNs) break;
         const std::int64_t wakeNs = catchUp ? std::min(targetNs, Self().PollDueNs()) : NextWakeNs(targetNs);
         woken = Self().Sleep(realNs, std::max(realNs, wakeNs), untilKey);
-        realNs = clock.NowNs();
+        realNs = NowNs();
     }
     const std::int64_t reachedNs = pacer.VirtualAt(realNs);
     if (Surface::pace.overrunCounts) return std::max(nowNs, reachedNs);

@@ -7,6 +7,7 @@
 
 #include "host/Host.h"
 #include "host/audio/ToneOutput.h"
+#include "host/realtime/RealClock.h"
 #include "host/realtime/RealTimeHost.h"
 #include "host/terminal/KeyDecoder.h"
 #include "host/terminal/ScreenWriter.h"
@@ -38,6 +39,7 @@ private:
     // redraws on every pass is then sent about 30 frames a second, each after one wakeup.
     static constexpr realtime::Pace pace{.frameIntervalNs = frameIntervalNs, .leadAllowedNs = 2 * frameIntervalNs};
 
+    std::int64_t ClockNs() const { return MonotonicNs(); }
     // Signals, keys, output and the tones: everything that can happen at `realNs`.
     // `woken`: a sleep saw keys arrive.
     void Poll(std::int64_t realNs, bool woken);

@@ -35,21 +35,15 @@ namespace numirax::web {
 namespace {
 
 // The page's clock, the one its audio is placed against.
-class PageClock final : public realtime::Clock {
-public:
-    std::int64_t NowNs() override { return static_cast<std::int64_t>(emscripten_get_now() * 1'000'000.0); }
-};
-
-realtime::Clock& ThePageClock() {
-    static PageClock clock;
-    return clock;
-}
+std::int64_t PageNowNs() { return static_cast<std::int64_t>(emscripten_get_now() * 1'000'000.0); }
 
 double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1'000'000.0; }
 
 }  // namespace
 
-WebHost::WebHost() : RealTimeHost(ThePageClock()) {}
+WebHost::WebHost() : RealTimeHost(PageNowNs()) {}
+
+std::int64_t WebHost::ClockNs() const { return PageNowNs(); }
 
 // The page starts as a blank text screen; a new run starts on what the last one left.
 StartDisplay WebHost::DisplayAtStart() {

@@ -42,6 +42,7 @@ private:
     // is not counted, so a tune keeps to its ticks.
     static constexpr realtime::Pace pace{.slackNs = 500'000, .overrunCounts = false};
 
+    std::int64_t ClockNs() const;
     // Keys come as the page's events, between sleeps.
     void Poll(std::int64_t, bool) {}
     realtime::Drawn Draw(const Frame& frame, std::int64_t realNs);

@@ -211,7 +211,6 @@ Module.page = (() => {
 
   return {
     firstFrameMs: null,
-    drawCalls: 0,  // how often the program drew on the canvas, for tests
     heard,
     PlaySamples,
     get state() { return state; },
@@ -225,7 +224,6 @@ Module.page = (() => {
       const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
       context.putImageData(new ImageData(data, width, height), 0, 0, x, y, w, h);
       if (this.firstFrameMs === null) this.firstFrameMs = performance.now();
-      ++this.drawCalls;
     },
     sleep(ms, untilKey) {
       return new Promise((resolve) => {

@@ -12,9 +12,7 @@ namespace {
 
 constexpr std::int64_t ms = 1'000'000;
 
-class FakeClock : public Clock {
-public:
-    std::int64_t NowNs() override { return nowNs; }
+struct FakeClock {
     std::int64_t nowNs = 1000 * ms;  // real time does not start at 0
 };
 
@@ -30,7 +28,7 @@ class FakeSurface : public RealTimeHost<FakeSurface<framePace>> {
     static constexpr Pace pace = framePace;
 
 public:
-    explicit FakeSurface(FakeClock& fakeClock) : Base(fakeClock), clock(fakeClock) {}
+    explicit FakeSurface(FakeClock& fakeClock) : Base(fakeClock.nowNs), clock(fakeClock) {}
 
     TimeOfDay LocalTime(std::int64_t) override { return {}; }
 
@@ -55,6 +53,7 @@ public:
     }
 
 private:
+    std::int64_t ClockNs() const { return clock.nowNs; }
     void Poll(std::int64_t realNs, bool) {
         if (realNs >= ownDueNs) ownDueNs = never;  // done
         while (!keysAtNs.empty() && keysAtNs.front() <= realNs) {

@@ -52,9 +52,13 @@ test('the page wakes to draw the blinking cursor while the game waits for a key'
     await PassTitle(page);
     await Press(page, 'Enter');
     await WaitFor(page, 'quel est ton nom');
-    const Draws = () => page.evaluate(() => Module.page.drawCalls);
-    const before = await Draws();
-    await page.waitForFunction((from) => Module.page.drawCalls >= from + 4, { timeout: 5000 }, before);
+    // Every draw on the canvas goes through the page's draw().
+    await page.evaluate(() => {
+      const draw = Module.page.draw;
+      window.draws = 0;
+      Module.page.draw = function (...area) { ++window.draws; return draw.apply(this, area); };
+    });
+    await page.waitForFunction(() => window.draws >= 4, { timeout: 5000 });
     assert.deepEqual(page.errors, []);
   } finally {
     await browser.close();
