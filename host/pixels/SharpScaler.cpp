@@ -1,10 +1,10 @@
-#include "host/window/SharpScaler.h"
+#include "host/pixels/SharpScaler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace numirax::window {
+namespace numirax::pixels {
 namespace {
 
 // `weight` / 256 of b, the rest of a, each channel rounded; red and blue share one multiply.
@@ -52,14 +52,14 @@ void SharpScaler::Span(const std::vector<Tap>& taps, int from, int count, int& f
     while (last < static_cast<int>(taps.size()) && reads(taps[static_cast<std::size_t>(last)])) ++last;
 }
 
-pixels::Rect SharpScaler::Reach(const pixels::Rect& changed) const {
+Rect SharpScaler::Reach(const Rect& changed) const {
     int left, right, top, bottom;
     Span(columns, changed.x, changed.width, left, right);
     Span(rows, changed.y, changed.height, top, bottom);
     return {left, top, right - left, bottom - top};
 }
 
-void SharpScaler::Scale(const std::uint32_t* picture, const pixels::Rect& area, std::uint32_t* out, int outPitch) const {
+void SharpScaler::Scale(const std::uint32_t* picture, const Rect& area, std::uint32_t* out, int outPitch) const {
     for (int y = 0; y < area.height; ++y) {
         const Tap& row = rows[static_cast<std::size_t>(area.y + y)];
         const std::uint32_t* upper = picture + static_cast<std::size_t>(row.first) * width;
@@ -87,4 +87,4 @@ void SharpScaler::Scale(const std::uint32_t* picture, const pixels::Rect& area, 
     }
 }
 
-}  // namespace numirax::window
+}  // namespace numirax::pixels
