@@ -6,7 +6,6 @@
 
 #include "host/Cp437.h"
 #include "host/web/FrameDump.h"
-#include "host/web/ScreenText.h"
 
 // The page's half of the host lives in page.js as `Module.page`.
 // clang-format off
@@ -16,6 +15,9 @@ EM_JS(void, PageDraw, (const void* pixels, int width, int height, int x, int y, 
 EM_ASYNC_JS(void, PageSleep, (double ms, int untilKey), {
     await Module.page.sleep(ms, untilKey);
 });
+EM_JS(void, PageSay, (const char* utf8), { Module.page.say(UTF8ToString(utf8)); });
+EM_JS(void, PageMirror, (const char* utf8), { Module.page.mirror(UTF8ToString(utf8)); });
+EM_JS(void, PageLineInput, (int kind), { Module.page.lineInput(kind); });
 EM_JS(int, PageHidden, (), { return Module.page.hidden() ? 1 : 0; });
 EM_ASYNC_JS(void, PageAwaitVisible, (), { await Module.page.awaitVisible(); });
 EM_JS(int, PageTimeOfDay, (), {
@@ -64,11 +66,56 @@ void WebHost::Present(const Frame& frame) {
 
 void WebHost::Draw(std::int64_t realNs) {
     if (!havePicture) return;
-    for (const pixels::Rect& r : renderer.Render(latest, realNs))
-        PageDraw(renderer.Pixels(), renderer.Width(), renderer.Height(), r.x, r.y, r.width, r.height);
+    const std::vector<pixels::Rect>& damage = renderer.Render(latest, realNs);
+    const int width = viewWidth > 0 ? viewWidth : renderer.Width();
+    const int height = viewHeight > 0 ? viewHeight : renderer.Height();
+    if (!scaler.Fits(renderer.Width(), renderer.Height(), width, height)) {
+        scaler.Configure(renderer.Width(), renderer.Height(), width, height);
+        scaled.assign(static_cast<std::size_t>(width) * height, 0);
+        shownWidth = width;
+        shownHeight = height;
+        Show({0, 0, renderer.Width(), renderer.Height()});
+    } else {
+        for (const pixels::Rect& r : damage) Show(r);
+    }
     dirty = false;
     lastDrawNs = realNs;
     drawnAtNs = realNs;
+    Read(realNs);
+}
+
+void WebHost::Show(const pixels::Rect& changed) {
+    const pixels::Rect area = scaler.Reach(changed);
+    if (area.width <= 0 || area.height <= 0) return;
+    scaler.Scale(renderer.Pixels(), area, scaled.data() + static_cast<std::size_t>(area.y) * shownWidth + area.x,
+                 shownWidth);
+    PageDraw(scaled.data(), shownWidth, shownHeight, area.x, area.y, area.width, area.height);
+}
+
+void WebHost::Read(std::int64_t realNs) {
+    std::string said;
+    for (const std::string& text : reader.See(latest, realNs)) said += (said.empty() ? "" : "\n") + text;
+    if (!said.empty()) PageSay(said.c_str());
+    std::string text = reading::ScreenText(latest);
+    mirrorWaiting = text != mirrored;
+    if (mirrorWaiting && realNs - mirroredAtNs >= mirrorIntervalNs) {
+        mirrored = std::move(text);
+        mirroredAtNs = realNs;
+        mirrorWaiting = false;
+        PageMirror(mirrored.c_str());
+    }
+    if (latest.lineInput != shownLine) {
+        shownLine = latest.lineInput;
+        PageLineInput(static_cast<int>(shownLine));
+    }
+}
+
+void WebHost::View(int width, int height) {
+    viewWidth = std::clamp(width, 0, largestView);
+    viewHeight = std::clamp(height, 0, largestView);
+    if (viewWidth == 0 || viewHeight == 0) viewWidth = viewHeight = 0;
+    // Drawn at once, also while the program waits between runs.
+    if (havePicture) Draw(RealNs());
 }
 
 void WebHost::PumpKeys(std::vector<Keystroke>& keys) {
@@ -77,7 +124,8 @@ void WebHost::PumpKeys(std::vector<Keystroke>& keys) {
 }
 
 std::int64_t WebHost::NextDrawNs() const {
-    std::int64_t next = renderer.NextChangeNs(drawnAtNs);
+    std::int64_t next = std::min(renderer.NextChangeNs(drawnAtNs), reader.NextDueNs());
+    if (mirrorWaiting) next = std::min(next, mirroredAtNs + mirrorIntervalNs);
     if (dirty) next = std::min(next, lastDrawNs + frameIntervalNs);
     return next;
 }
@@ -188,7 +236,7 @@ bool WebHost::KeyEvent(std::string_view code, std::string_view key, unsigned mod
 }
 
 const std::string& WebHost::ScreenText() {
-    scratch = web::ScreenText(latest);
+    scratch = reading::ScreenText(latest);
     return scratch;
 }
 

@@ -10,6 +10,8 @@
 #include "host/Host.h"
 #include "host/audio/SoundTrack.h"
 #include "host/pixels/Renderer.h"
+#include "host/pixels/SharpScaler.h"
+#include "host/reading/ScreenReader.h"
 #include "host/realtime/RealTimePacer.h"
 #include "host/web/WebKeys.h"
 
@@ -35,6 +37,9 @@ public:
     bool KeyEvent(std::string_view code, std::string_view key, unsigned modifiers);
     // After the program's end: the last screen stays until the player asks for a new run.
     void AwaitRestart();
+    // The canvas's size in device pixels: the picture is scaled to it sharply, as the window
+    // scales it. 0 x 0 draws the picture's own pixels.
+    void View(int width, int height);
     const std::string& ScreenText();
     const std::string& FrameDump();
 
@@ -42,8 +47,18 @@ private:
     static constexpr std::int64_t frameIntervalNs = 16'000'000;
     static constexpr std::size_t arrivedLimit = 64;
 
+    static constexpr int largestView = 4096;
+    // The screen's text twin changes this often at most, however fast the counters run.
+    static constexpr std::int64_t mirrorIntervalNs = 250'000'000;
+
     void Draw(std::int64_t realNs);
-    // When the canvas is next due: a change waiting for its frame, or a blink.
+    // Scales the picture's pixels in `changed` and puts them on the canvas.
+    void Show(const pixels::Rect& changed);
+    // The screen for assistive technology: its text twin, what a screen reader should say,
+    // and what the line being typed is read as.
+    void Read(std::int64_t realNs);
+    // When the canvas is next due: a change waiting for its frame, a blink, or something to
+    // read out.
     std::int64_t NextDrawNs() const;
     // Draws what is due, then sleeps until `untilRealNs` or a key; time spent hidden is
     // skipped, as after a stop.
@@ -65,6 +80,15 @@ private:
     std::int64_t lastDrawNs = 0;
     std::int64_t drawnAtNs = 0;
     pixels::Renderer renderer{pixels::PixelFormat::Rgba};
+    pixels::SharpScaler scaler;
+    std::vector<std::uint32_t> scaled;
+    int viewWidth = 0, viewHeight = 0;    // asked for by the page
+    int shownWidth = 0, shownHeight = 0;  // what the canvas holds
+    reading::ScreenReader reader;
+    std::string mirrored;
+    std::int64_t mirroredAtNs = 0;
+    bool mirrorWaiting = false;
+    LineInput shownLine = LineInput::None;
     std::optional<audio::SoundTrack> track;
     std::vector<std::int16_t> samples;
     std::string report;

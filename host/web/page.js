@@ -138,11 +138,24 @@ Module.page = (() => {
   function SendKey(event) {
     const modifiers = (event.shiftKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.ctrlKey ? 4 : 0) |
                       (event.metaKey ? 8 : 0) | (event.getModifierState('AltGraph') ? 16 : 0);
-    const code = Text(event.code), key = Text(event.key);
+    return Deliver(event.code, event.key, modifiers);
+  }
+  function Deliver(codeName, keyName, modifiers) {
+    const code = Text(codeName), key = Text(keyName);
     const taken = Module._numirax_key(code, key, modifiers);
     Module._free(code);
     Module._free(key);
     return taken !== 0;
+  }
+  // A key of the on-screen keys, the phone's keyboard or a tap: as a key event would act.
+  function TouchKey(code, key) {
+    ResumeAudio();
+    if (state === 'gate') Begin();
+    else if (state === 'ended') Again();
+    else if (state === 'running') {
+      Deliver(code, key, 0);
+      if (wake) wake();
+    }
   }
   function Text(string) {
     const size = lengthBytesUTF8(string) + 1;
@@ -153,7 +166,10 @@ Module.page = (() => {
   const modifierKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'Dead']);
 
   window.addEventListener('keydown', (event) => {
-    if (event.isComposing || event.target === again) return;
+    if (event.isComposing || event.target === again || Module.touch.Typed(event)) return;
+    // A focused on-screen key acts on its own click.
+    if (Module.touch.Owns(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
+    Module.touch.PhysicalKey(event);
     ResumeAudio();
     if (state === 'gate' || state === 'ended') {
       if (modifierKeys.has(event.key) || /^F\d+$/.test(event.key) || event.metaKey) return;
@@ -165,7 +181,12 @@ Module.page = (() => {
     if (SendKey(event)) event.preventDefault();
     if (wake) wake();
   });
-  canvas.addEventListener('pointerdown', () => { canvas.focus(); ResumeAudio(); if (state === 'gate') Begin(); });
+  canvas.addEventListener('pointerdown', (event) => {
+    canvas.focus();
+    ResumeAudio();
+    if (state === 'gate') Begin();
+    else if (state === 'running' && Module.touch.TapIsKey()) TouchKey('Space', ' ');
+  });
   again.addEventListener('click', () => { ResumeAudio(); Again(); });
 
   document.addEventListener('visibilitychange', () => {
@@ -193,6 +214,7 @@ Module.page = (() => {
   }
 
   Module.onRuntimeInitialized = () => {
+    Module.touch.Start(TouchKey);
     const ctx = Audio();
     // Browsers let a page sound only after a key or a click; wait for one if this one may not.
     const ready = () => { if (state === 'loading') { if (ctx && ctx.state !== 'running') { state = 'gate'; Say('Appuyez sur une touche pour commencer.', false); } else Begin(); } };
@@ -231,6 +253,9 @@ Module.page = (() => {
         if (document.hidden) done();
       });
     },
+    say(text) { Module.reading.Say(text); },
+    mirror(text) { Module.reading.Mirror(text); },
+    lineInput(kind) { Module.touch.LineInput(kind); },
     hidden() { return document.hidden; },
     awaitVisible() {
       return new Promise((resolve) => { if (!document.hidden) resolve(); else shown = resolve; });
