@@ -42,6 +42,28 @@ test('a hidden page stops the game, which goes on when the page is shown', async
   }
 });
 
+// The cursor at the name prompt blinks at the VGA's rate, 114 ms on and 114 off: the canvas is
+// drawn again at each turn though nothing else changes.
+test('the page wakes to draw the blinking cursor while the game waits for a key', async () => {
+  const browser = await Launch();
+  try {
+    const page = await OpenGame(browser, server.url);
+    await PassTitle(page);
+    await Press(page, 'Enter');
+    await WaitFor(page, 'quel est ton nom');
+    // Every draw on the canvas goes through the page's draw().
+    await page.evaluate(() => {
+      const draw = Module.page.draw;
+      window.draws = 0;
+      Module.page.draw = function (...area) { ++window.draws; return draw.apply(this, area); };
+    });
+    await page.waitForFunction(() => window.draws >= 4, { timeout: 5000 });
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
 // Chromium headless does not always hold to its autoplay policy; this context does: it stays
 // suspended until first resumed during a key or a click. (The page's activation alone will not do:
 // a navigation the test drives may count as one.)
