@@ -136,17 +136,21 @@ Module.page = (() => {
   }
 
   // Keys: the program maps them; the browser keeps every key the game does not take.
+  // PressKey is the one way a key reaches the game, from the keyboard or from anything on the
+  // page that stands for a key: `code` and `key` as a keydown gives them ('ArrowUp' and
+  // 'ArrowUp', 'KeyA' and 'a'), modifiers 1 Shift, 2 Alt, 4 Ctrl, 8 the system key, 16 AltGr.
+  // It says whether the game took the key.
+  function PressKey(code, key, modifiers) {
+    const codeText = Text(code), keyText = Text(key);
+    const taken = Module._numirax_key(codeText, keyText, modifiers);
+    Module._free(codeText);
+    Module._free(keyText);
+    return taken !== 0;
+  }
   function SendKey(event) {
     const modifiers = (event.shiftKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.ctrlKey ? 4 : 0) |
                       (event.metaKey ? 8 : 0) | (event.getModifierState('AltGraph') ? 16 : 0);
-    return Deliver(event.code, event.key, modifiers);
-  }
-  function Deliver(codeName, keyName, modifiers) {
-    const code = Text(codeName), key = Text(keyName);
-    const taken = Module._numirax_key(code, key, modifiers);
-    Module._free(code);
-    Module._free(key);
-    return taken !== 0;
+    return PressKey(event.code, event.key, modifiers);
   }
   // A key of the on-screen keys, the phone's keyboard or a tap: as a key event would act.
   function TouchKey(code, key) {
@@ -154,7 +158,7 @@ Module.page = (() => {
     if (state === 'gate') Begin();
     else if (state === 'ended') Again();
     else if (state === 'running') {
-      Deliver(code, key, 0);
+      PressKey(code, key, 0);
       if (wake) wake();
     }
   }
