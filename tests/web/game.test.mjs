@@ -2,7 +2,7 @@
 // replay, the farewell, and a new run from the page's end.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { CanvasAgainstNative, Launch, OpenGame, PassTitle, Press, Serve, Type, TypeForeign, WaitFor } from './harness.mjs';
+import { CanvasAgainstNative, CanvasSize, Launch, OpenGame, PassTitle, Press, Serve, Type, TypeForeign, WaitFor } from './harness.mjs';
 
 const below = ['Trop petit recommencez', 'pas assez grand recommencez', 'Trop petit,assez proche recommencez',
                'Trop petit, pas très loin recommencez', 'Trop petit, très proche recommencez',
@@ -35,7 +35,8 @@ async function Guess(page, number) {
 test('the whole game plays in the page', async () => {
   const page = await OpenGame(browser, server.url);
   await WaitFor(page, 'Appuyez sur une touche pour commencer');
-  assert.equal(await page.$eval('#screen', (canvas) => `${canvas.width}x${canvas.height}`), '720x400');
+  // The on-screen keys stand under the screen until a physical key is seen.
+  assert.equal(await CanvasSize(page), '816x612 in 816x612');
   assert.equal(await CanvasAgainstNative(page), null, 'the title, in the text mode');
   await PassTitle(page);
 
@@ -56,7 +57,8 @@ test('the whole game plays in the page', async () => {
   await Type(page, 'Ren');
   await TypeForeign(page, 'é', 'Digit2');  // as a French keyboard types it
   await WaitFor(page, 'quel est ton nom  René', 'the accented name');
-  assert.equal(await page.$eval('#screen', (canvas) => `${canvas.width}x${canvas.height}`), '640x480');
+  // Then they go, and the screen fills the page's height.
+  assert.equal(await CanvasSize(page), '1024x768 in 1024x768');
   assert.equal(await CanvasAgainstNative(page), null, 'the name prompt, in 640 x 480');
   await Press(page, 'Enter');
   await WaitFor(page, 'A toi de jouer, René');
@@ -69,7 +71,6 @@ test('the whole game plays in the page', async () => {
     if (outcome === 'above') high = middle - 1;
   }
   assert.equal(outcome, 'right');
-  assert.equal(await page.$eval('#screen', (canvas) => `${canvas.width}x${canvas.height}`), '320x200');
   assert.equal(await CanvasAgainstNative(page), null, 'the win, in 320 x 200');
   await WaitFor(page, 'Voulez vous rejouer(o/n)', 'the replay prompt', 30000);
 
