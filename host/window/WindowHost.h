@@ -28,7 +28,7 @@
 #include "host/realtime/RealTimeHost.h"
 #include "host/window/Keys.h"
 #include "host/window/Layout.h"
-#include "host/window/SharpScaler.h"
+#include "host/pixels/SharpScaler.h"
 
 namespace numirax::window {
 
@@ -89,7 +89,7 @@ private:
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;  // the scaled picture, the viewport's size
     int textureWidth = 0, textureHeight = 0;
-    SharpScaler scaler;
+    pixels::SharpScaler scaler;
     Layout shownLayout;
     bool wholeWindow = true;  // the next draw repaints the whole window
     int wholeDraws = 0;
