@@ -6,7 +6,6 @@
 
 #include "host/Cp437.h"
 #include "host/web/FrameDump.h"
-#include "host/web/ScreenText.h"
 
 // The page's half of the host lives in page.js as `Module.page`.
 // clang-format off
@@ -16,6 +15,9 @@ EM_JS(void, PageDraw, (const void* pixels, int width, int height, int x, int y, 
 EM_ASYNC_JS(void, PageSleep, (double ms, int untilKey), {
     await Module.page.sleep(ms, untilKey);
 });
+EM_JS(void, PageSay, (const char* utf8), { Module.page.say(UTF8ToString(utf8)); });
+EM_JS(void, PageMirror, (const char* utf8), { Module.page.mirror(UTF8ToString(utf8)); });
+EM_JS(void, PageLineInput, (int kind), { Module.page.lineInput(kind); });
 EM_JS(int, PageHidden, (), { return Module.page.hidden() ? 1 : 0; });
 EM_ASYNC_JS(void, PageAwaitVisible, (), { await Module.page.awaitVisible(); });
 EM_JS(int, PageTimeOfDay, (), {
@@ -34,81 +36,106 @@ EM_ASYNC_JS(void, PageAwaitRestart, (), { await Module.page.awaitRestart(); });
 namespace numirax::web {
 namespace {
 
-std::int64_t RealNs() { return static_cast<std::int64_t>(emscripten_get_now() * 1'000'000.0); }
+// The page's clock, the one its audio is placed against.
+std::int64_t PageNowNs() { return static_cast<std::int64_t>(emscripten_get_now() * 1'000'000.0); }
+
 double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1'000'000.0; }
 
 }  // namespace
 
-WebHost::WebHost() : pacer(RealNs()) {}
+WebHost::WebHost() : RealTimeHost(PageNowNs()) {}
+
+std::int64_t WebHost::ClockNs() const { return PageNowNs(); }
 
 // The page starts as a blank text screen; a new run starts on what the last one left.
 StartDisplay WebHost::DisplayAtStart() {
     StartDisplay start;
-    if (havePicture && latest.mode == ScreenMode::Text) {
-        start.columns = latest.columns;
-        start.rows = latest.rows;
-        start.contents = latest.cells;
-        start.cursorRow = latest.cursorRow;
-        start.cursorColumn = latest.cursorColumn;
+    const Frame& last = HeldFrame();
+    if (HasPicture() && last.mode == ScreenMode::Text) {
+        start.columns = last.columns;
+        start.rows = last.rows;
+        start.contents = last.cells;
+        start.cursorRow = last.cursorRow;
+        start.cursorColumn = last.cursorColumn;
     }
     return start;
 }
 
-void WebHost::Present(const Frame& frame) {
-    HoldFrame(frame, latest, palette);
-    havePicture = true;
-    dirty = true;
-    std::int64_t realNs = RealNs();
-    if (realNs - lastDrawNs >= frameIntervalNs) Draw(realNs);
+realtime::Drawn WebHost::Draw(const Frame& frame, std::int64_t realNs) {
+    const std::vector<pixels::Rect>& damage = renderer.Render(frame, realNs);
+    const int width = viewWidth > 0 ? viewWidth : renderer.Width();
+    const int height = viewHeight > 0 ? viewHeight : renderer.Height();
+    bool shown = !damage.empty();
+    if (!scaler.Fits(renderer.Width(), renderer.Height(), width, height)) {
+        scaler.Configure(renderer.Width(), renderer.Height(), width, height);
+        scaled.assign(static_cast<std::size_t>(width) * height, 0);
+        shownWidth = width;
+        shownHeight = height;
+        Show({0, 0, renderer.Width(), renderer.Height()});
+        shown = true;
+    } else {
+        for (const pixels::Rect& r : damage) Show(r);
+    }
+    Read(frame, realNs);
+    return {shown ? realtime::DrawOutcome::Shown : realtime::DrawOutcome::Unchanged, renderer.NextChangeNs(realNs)};
 }
 
-void WebHost::Draw(std::int64_t realNs) {
-    if (!havePicture) return;
-    for (const pixels::Rect& r : renderer.Render(latest, realNs))
-        PageDraw(renderer.Pixels(), renderer.Width(), renderer.Height(), r.x, r.y, r.width, r.height);
-    dirty = false;
-    lastDrawNs = realNs;
-    drawnAtNs = realNs;
+void WebHost::Show(const pixels::Rect& changed) {
+    const pixels::Rect area = scaler.Reach(changed);
+    if (area.width <= 0 || area.height <= 0) return;
+    scaler.Scale(renderer.Pixels(), area, scaled.data() + static_cast<std::size_t>(area.y) * shownWidth + area.x,
+                 shownWidth);
+    PageDraw(scaled.data(), shownWidth, shownHeight, area.x, area.y, area.width, area.height);
 }
 
-void WebHost::PumpKeys(std::vector<Keystroke>& keys) {
-    keys.insert(keys.end(), arrived.begin(), arrived.end());
-    arrived.clear();
+void WebHost::Read(const Frame& frame, std::int64_t realNs) {
+    std::string said;
+    for (const std::string& text : reader.See(frame, realNs)) said += (said.empty() ? "" : "\n") + text;
+    if (!said.empty()) PageSay(said.c_str());
+    std::string text = reading::ScreenText(frame);
+    mirrorWaiting = text != mirrored;
+    if (mirrorWaiting && realNs - mirroredAtNs >= mirrorIntervalNs) {
+        mirrored = std::move(text);
+        mirroredAtNs = realNs;
+        mirrorWaiting = false;
+        PageMirror(mirrored.c_str());
+    }
+    if (frame.lineInput != shownLine) {
+        shownLine = frame.lineInput;
+        PageLineInput(static_cast<int>(shownLine));
+    }
 }
 
-std::int64_t WebHost::NextDrawNs() const {
-    std::int64_t next = renderer.NextChangeNs(drawnAtNs);
-    if (dirty) next = std::min(next, lastDrawNs + frameIntervalNs);
-    return next;
+void WebHost::Poll(std::int64_t realNs, bool) {
+    if (HasPicture() && realNs >= PollDueNs()) Read(HeldFrame(), realNs);
 }
 
-void WebHost::Nap(std::int64_t nowNs, std::int64_t untilRealNs, bool untilKey) {
-    std::int64_t realNs = RealNs();
-    if (realNs >= NextDrawNs()) Draw(realNs);
-    std::int64_t wakeNs = std::min(untilRealNs, NextDrawNs());
+std::int64_t WebHost::PollDueNs() const {
+    std::int64_t due = reader.NextDueNs();
+    if (mirrorWaiting) due = std::min(due, mirroredAtNs + mirrorIntervalNs);
+    return due;
+}
+
+void WebHost::View(int width, int height) {
+    viewWidth = std::clamp(width, 0, largestView);
+    viewHeight = std::clamp(height, 0, largestView);
+    if (viewWidth == 0 || viewHeight == 0) viewWidth = viewHeight = 0;
+    // Drawn at once, also while the program waits between runs.
+    if (HasPicture()) Draw(HeldFrame(), NowNs());
+}
+
+bool WebHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) {
     if (wakeNs > realNs) PageSleep(Ms(wakeNs - realNs), untilKey ? 1 : 0);
     if (PageHidden()) {
         // Nothing is seen or heard while the page is hidden: the game stops, and carries on
         // from where it was once the page is shown again.
-        std::int64_t hiddenFromNs = RealNs();
+        const std::int64_t hiddenFromNs = NowNs();
         PageAwaitVisible();
-        pacer = realtime::RealTimePacer(RealFor(0) + RealNs() - hiddenFromNs);
-        pacer.KeepUp(nowNs, RealNs());
+        SkipRealTime(hiddenFromNs);
         // The audio clock stood still meanwhile: what was due then is not heard late.
         StopSound();
     }
-}
-
-std::int64_t WebHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
-    pacer.KeepUp(nowNs, RealNs());
-    for (;;) {
-        std::int64_t realNs = RealNs();
-        if (untilKey && !arrived.empty()) break;
-        if (realNs >= RealFor(deadlineNs) - 500'000) break;  // a timer cannot do better
-        Nap(nowNs, RealFor(deadlineNs), untilKey);
-    }
-    if (RealNs() >= NextDrawNs()) Draw(RealNs());
-    return std::max(nowNs, std::min(pacer.VirtualAt(RealNs()), std::max(nowNs, deadlineNs)));
+    return false;
 }
 
 TimeOfDay WebHost::LocalTime(std::int64_t) {
@@ -118,8 +145,8 @@ TimeOfDay WebHost::LocalTime(std::int64_t) {
 
 // Sound: the tone synthesis's samples at the page's audio rate, each run of them handed to
 // the page with its place on the stream, which the page plays at that real time.
-bool WebHost::Listening() {
-    std::int64_t realNs = RealNs();
+bool WebHost::EnsureStream() {
+    const std::int64_t realNs = NowNs();
     // Played out: the next sound starts a stream of its own, so no silence is rendered between.
     if (track && track->Finished() && track->RealOfSample(track->Rendered()) <= realNs) track.reset();
     if (track) return true;
@@ -147,7 +174,7 @@ void WebHost::StopSound() {
 }
 
 void WebHost::Sound(const Tone& tone) {
-    if (!Listening()) return;
+    if (!EnsureStream()) return;
     track->Sound(tone, RealFor(tone.startNs));
     Feed();
 }
@@ -159,7 +186,7 @@ void WebHost::Silence(std::int64_t) {
 }
 
 void WebHost::Bell(std::int64_t atNs) {
-    if (!Listening()) return;
+    if (!EnsureStream()) return;
     track->Bell(RealFor(atNs));
     Feed();
 }
@@ -171,30 +198,29 @@ void WebHost::WriteReport(std::string_view cp437) {
 
 void WebHost::GiveBack() {
     StopSound();
-    if (dirty) Draw(RealNs());
+    DrawWaiting(NowNs());
 }
 
 void WebHost::AwaitRestart() {
     PageAwaitRestart();
-    arrived.clear();
-    pacer = realtime::RealTimePacer(RealNs());
+    RestartPacing();
 }
 
 bool WebHost::KeyEvent(std::string_view code, std::string_view key, unsigned modifiers) {
     std::optional<PageKey> pageKey = FromKeyEvent(code, key, modifiers);
     if (!pageKey) return false;
-    if (arrived.size() < arrivedLimit) arrived.push_back(pageKey->keystroke);
+    Arrive(pageKey->keystroke);
     return !pageKey->browserKeepsIt;
 }
 
 const std::string& WebHost::ScreenText() {
-    scratch = web::ScreenText(latest);
+    scratch = reading::ScreenText(HeldFrame());
     return scratch;
 }
 
 const std::string& WebHost::FrameDump() {
-    if (dirty) Draw(RealNs());
-    scratch = DumpFrame(latest, drawnAtNs);
+    DrawWaiting(NowNs());
+    scratch = DumpFrame(HeldFrame(), LastShownNs());
     return scratch;
 }
 
