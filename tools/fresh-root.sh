@@ -150,7 +150,7 @@ PlayToQuitter() {  # root as
     local rootDir=$1 as=$2
     local command
     command=$(declare -f AsRoot AsPlayer; echo "$as \"$rootDir\" 'make play'")
-    python3 - "$support" "$command" <<'PYTHON'
+    /usr/bin/python3 - "$support" "$command" <<'PYTHON'
 import sys
 sys.path.insert(0, sys.argv[1])
 from pseudo_terminal import ENTER, UP, Terminal

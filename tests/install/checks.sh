@@ -9,6 +9,13 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# The program writes its texts in the locale's character set, and the checks expect them in
+# UTF-8 ("Entrée"), whatever locale the machine is left in: C.UTF-8 or the first UTF-8 one.
+utf8=$(locale -a 2>/dev/null | grep -ixm1 'C\.utf-\?8' || locale -a 2>/dev/null | grep -im1 'utf-\?8$')
+[ -n "$utf8" ] || { echo "FAIL: no UTF-8 locale on this machine (locale -a)"; exit 1; }
+export LC_ALL=$utf8
+unset LANGUAGE
+
 Finish() {  # what was checked
     [ $failures -eq 0 ] && echo "$1: all checks passed"
     exit $((failures > 0))

@@ -43,6 +43,8 @@ fi
 root=$scratch/root
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
 : >"$root/var/lib/dpkg/status"
+# dpkg runs ldconfig and start-stop-daemon from the administrator's PATH, which a user's lacks.
+export PATH=$PATH:/usr/sbin:/sbin
 dpkg=(dpkg --root="$root" --log=/dev/null --force-depends --force-not-root --force-script-chrootless)
 "${dpkg[@]}" -i "$deb" >"$scratch/log" 2>&1 || fail "dpkg -i: $(cat "$scratch/log")"
 CheckFiles "$root" /usr
