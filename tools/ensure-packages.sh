@@ -7,10 +7,19 @@
 set -euo pipefail
 purpose=$1
 shift
+# A package counts as there when an installed one provides it (another vendor's nodejs carries
+# npm and conflicts with Debian's).
+provided=
+Provided() {
+    [ -n "$provided" ] || provided=$(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |
+        awk -F'|' '$1 ~ /^ii/ { n = split($2, names, ","); for (i = 1; i <= n; i++) {
+            sub(/^ +/, "", names[i]); sub(/[ :].*/, "", names[i]); print names[i] } }')
+    grep -qxF "$1" <<<"$provided"
+}
 missing=()
 for package in "$@"; do
     [[ " ${missing[*]} " == *" $package "* ]] && continue
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" && ! Provided "$package"; then
         missing+=("$package")
     fi
 done
