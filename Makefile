@@ -146,9 +146,9 @@ release:
 install: release
 	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)" --strip
 
-# What `make install` put in place, as its manifest lists it (DESTDIR and PREFIX included).
+# What `make install` put in place, as its manifest lists it; DESTDIR as it was given then.
 uninstall:
-	@bash tools/uninstall.sh $(RELEASE_BUILD)
+	@DESTDIR="$(DESTDIR)" bash tools/uninstall.sh $(RELEASE_BUILD)
 
 # Writes numirax_VERSION_ARCH.deb here: apt-get install ./numirax_*.deb installs it.
 package: PURPOSE := package

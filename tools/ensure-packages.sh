@@ -57,16 +57,19 @@ if [ "$(id -u)" -eq 0 ]; then
         return 1
     }
     run() {  # apt-get ARGUMENT...
-        $onTerminal && printf '\r\033[K  apt-get %s…' "$1"
-        { apt-get -o APT::Status-Fd=3 "$@" 3>&1 >>"$log" 2>&1 && echo status:0 || echo "status:$?"; } | ShowProgress
+        local status=()
+        $onTerminal && printf '\r\033[K  apt-get %s…' "$1" && status=(-o APT::Status-Fd=3)
+        { apt-get ${status[@]+"${status[@]}"} "$@" 3>&1 >>"$log" 2>&1 && echo status:0 || echo "status:$?"; } | ShowProgress
     }
     must() { run "$@" || { cat "$log" >&2; exit 1; }; }
     echo "Installing Debian packages for $purpose: ${missing[*]}"
     begin=$SECONDS
     $needsUpdate && must update
-    # With what they depend on: the count apt installs.
-    count=$(apt-get install -s --no-install-recommends "${missing[@]}" 2>/dev/null | grep -c '^Inst ') || true
-    $onTerminal && { [ "$count" = 1 ] && echo "  1 package" || echo "  $count packages"; }
+    if $onTerminal; then
+        # With what they depend on: the count apt installs.
+        count=$(apt-get install -s --no-install-recommends "${missing[@]}" 2>/dev/null | grep -c '^Inst ') || true
+        [ "$count" = 1 ] && echo "  1 package" || echo "  $count packages"
+    fi
     if ! run "${install[@]:1}"; then
         # Stale lists name versions the mirror no longer has: the second try's log is the one shown.
         : >"$log"

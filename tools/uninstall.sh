@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Removes what `cmake --install` put in place, from the manifest it wrote in the build directory
-# (with DESTDIR and the prefix it was given), then the program's own folders left empty.
-# Usage: uninstall.sh BUILD_DIR
+# (paths under the prefix it was given, without DESTDIR: the same DESTDIR is given again), then
+# the program's own folders left empty.
+# Usage: [DESTDIR=DIR] uninstall.sh BUILD_DIR
 set -euo pipefail
 manifest=$1/install_manifest.txt
 if [ ! -f "$manifest" ]; then
@@ -10,8 +11,10 @@ if [ ! -f "$manifest" ]; then
 fi
 removed=0
 folders=()
-while IFS= read -r file; do
+destdir=${DESTDIR:-}
+while IFS= read -r file || [ -n "$file" ]; do  # the last line has no newline
     [ -n "$file" ] || continue
+    file=$destdir$file
     if [ -f "$file" ] || [ -L "$file" ]; then
         rm -f -- "$file"
         removed=$((removed + 1))

@@ -13,10 +13,11 @@ CheckProgram "$root/opt/numirax/games/numirax" "$version"
 
 # make uninstall: every installed file goes, with the program's own folders; a second run says
 # there is nothing to remove.
-bash "$(dirname "$0")/../../tools/uninstall.sh" "$build" >"$scratch/log" 2>&1 || fail "uninstall: $(cat "$scratch/log")"
-left=$(cd "$root" && find . -type f -o -type l -o -type d -name numirax)
+uninstall=$(dirname "$0")/../../tools/uninstall.sh
+DESTDIR=$root bash "$uninstall" "$build" >"$scratch/log" 2>&1 || fail "uninstall: $(cat "$scratch/log")"
+left=$(cd "$root/opt/numirax" && find . -type f -o -type l -o -type d -name numirax)
 [ -z "$left" ] || fail "left after uninstall: $left"
-bash "$(dirname "$0")/../../tools/uninstall.sh" "$build" >"$scratch/log" 2>&1 && fail "a second uninstall succeeds"
+DESTDIR=$root bash "$uninstall" "$build" >"$scratch/log" 2>&1 && fail "a second uninstall succeeds"
 grep -q '^Nothing to remove' "$scratch/log" || fail "a second uninstall says: $(cat "$scratch/log")"
 
 Finish installed
