@@ -131,8 +131,9 @@ HARDENING := -D_FORTIFY_SOURCE=2 -fstack-protector-strong
 INSTALL_PACKAGES := libpng-dev
 # CPack's Debian generator finds the libraries the program needs with dpkg-shlibdeps and file.
 PACKAGE_PACKAGES := $(INSTALL_PACKAGES) dpkg-dev file
-# The tests install and package it, check the desktop entry, the manual pages and the package.
-TEST_PACKAGES += $(PACKAGE_PACKAGES) desktop-file-utils man-db lintian
+# The tests install and package it, check the desktop entry, the AppStream metadata, the manual
+# pages and the package.
+TEST_PACKAGES += $(PACKAGE_PACKAGES) desktop-file-utils appstream man-db lintian
 
 .PHONY: release install uninstall package
 

@@ -25,7 +25,7 @@ Finish() {  # what was checked
 CheckFiles() {  # root prefix
     local base=$1$2
     for file in games/numirax share/man/man6/numirax.6.gz share/man/fr/man6/numirax.6.gz \
-        share/applications/numirax.desktop share/doc/numirax/copyright share/doc/numirax/changelog.gz; do
+        share/applications/numirax.desktop share/metainfo/numirax.metainfo.xml share/doc/numirax/copyright share/doc/numirax/changelog.gz; do
         [ -f "$base/$file" ] || fail "$file is not installed"
     done
     [ -x "$base/games/numirax" ] || fail "the program is not executable"
@@ -35,6 +35,15 @@ CheckFiles() {  # root prefix
     done
     desktop-file-validate "$base/share/applications/numirax.desktop" || fail "desktop entry refused"
     grep -qx 'Exec=numirax --window' "$base/share/applications/numirax.desktop" || fail "desktop entry does not start the window game"
+    # The AppStream metadata: valid (the screenshots' addresses are not fetched), for this
+    # release, in both languages, naming the desktop entry.
+    local metainfo=$base/share/metainfo/numirax.metainfo.xml
+    appstreamcli validate --no-net "$metainfo" >"$scratch/appstream" 2>&1 || fail "AppStream metadata refused: $(cat "$scratch/appstream")"
+    grep -q "<release version=\"$version\"" "$metainfo" || fail "AppStream metadata has no release $version"
+    for element in '<summary xml:lang="fr">' '<p xml:lang="fr">' '<content_rating ' '<screenshot type="default">' \
+        '<launchable type="desktop-id">numirax.desktop<'; do
+        grep -qF "$element" "$metainfo" || fail "AppStream metadata lacks $element"
+    done
     # Each manual page is found by its language and renders without a warning.
     local language heading
     for language in en:NAME fr:NOM; do

@@ -21,6 +21,7 @@ expected=$(sort <<'LIST'
 ./usr/share/icons/hicolor/48x48/apps/numirax.png
 ./usr/share/man/fr/man6/numirax.6.gz
 ./usr/share/man/man6/numirax.6.gz
+./usr/share/metainfo/numirax.metainfo.xml
 LIST
 )
 [ "$files" = "$expected" ] || fail "package contents: $(diff <(echo "$expected") <(echo "$files"))"
