@@ -42,7 +42,7 @@ double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1'000'000.0; }
 WebHost::WebHost() : pacer(RealNs()) {}
 
 // The page starts as a blank text screen; a new run starts on what the last one left.
-StartDisplay WebHost::Adopt() {
+StartDisplay WebHost::DisplayAtStart() {
     StartDisplay start;
     if (havePicture && latest.mode == ScreenMode::Text) {
         start.columns = latest.columns;
@@ -92,7 +92,7 @@ void WebHost::Nap(std::int64_t nowNs, std::int64_t untilRealNs, bool untilKey) {
         // from where it was once the page is shown again.
         std::int64_t hiddenFromNs = RealNs();
         PageAwaitVisible();
-        pacer = RealTimePacer(RealFor(0) + RealNs() - hiddenFromNs);
+        pacer = realtime::RealTimePacer(RealFor(0) + RealNs() - hiddenFromNs);
         pacer.KeepUp(nowNs, RealNs());
         // The audio clock stood still meanwhile: what was due then is not heard late.
         StopSound();
@@ -177,7 +177,7 @@ void WebHost::GiveBack() {
 void WebHost::AwaitRestart() {
     PageAwaitRestart();
     arrived.clear();
-    pacer = RealTimePacer(RealNs());
+    pacer = realtime::RealTimePacer(RealNs());
 }
 
 bool WebHost::KeyEvent(std::string_view code, std::string_view key, unsigned modifiers) {

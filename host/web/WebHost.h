@@ -10,7 +10,7 @@
 #include "host/Host.h"
 #include "host/audio/SoundTrack.h"
 #include "host/pixels/Renderer.h"
-#include "host/RealTimePacer.h"
+#include "host/realtime/RealTimePacer.h"
 #include "host/web/WebKeys.h"
 
 namespace numirax::web {
@@ -19,7 +19,7 @@ class WebHost : public Host {
 public:
     WebHost();
 
-    StartDisplay Adopt() override;
+    StartDisplay DisplayAtStart() override;
     void Present(const Frame& frame) override;
     void PumpKeys(std::vector<Keystroke>& keys) override;
     std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
@@ -56,7 +56,7 @@ private:
     // Nothing more is heard of the stream in progress.
     void StopSound();
 
-    RealTimePacer pacer;
+    realtime::RealTimePacer pacer;
     std::vector<Keystroke> arrived;
     Frame latest;
     Palette palette{};

@@ -211,7 +211,6 @@ Module.page = (() => {
   return {
     firstFrameMs: null,
     heard,
-    PlaySamples,
     get state() { return state; },
     get audioState() { return audio ? audio.state : 'none'; },
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "host/RealClock.h"
+#include "host/realtime/RealClock.h"
 
 namespace numirax::window {
 namespace {
@@ -63,7 +63,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::stri
     }
     SDL_SetWindowMinimumSize(host->window, 160, 120);
     SDL_StartTextInput();
-    host->pacer = RealTimePacer(MonotonicNs());
+    host->pacer = realtime::RealTimePacer(MonotonicNs());
     if (settings.muted) host->tones.Mute();
     return host;
 }

@@ -1,11 +1,11 @@
 """Fails when a source file of the program includes a layer above its own.
 
-The layers: game -> console -> host interface <- surfaces. The host interface is the files
-directly under host/; a surface is a folder under host/ (terminal, headless, pixels, ...).
-Surfaces may use one another (a window draws with the pixel renderer) but never the console
-or the game. The entry points (main.cpp, and host/*/*Main.cpp for a surface built as a
-program of its own) join the layers, and tests, benchmarks and tools stand outside them:
-these may include anything.
+The layers: program -> game -> console -> host interface <- surfaces. The programs (program/:
+the native main, the page's main and the options) stand on top and may include every layer;
+nothing includes them. The host interface is the files directly under host/; a surface is a
+folder under host/ (terminal, headless, pixels, ...). Surfaces may use one another (a window
+draws with the pixel renderer) but never the console, the game or the programs. Tests,
+benchmarks and tools stand outside the layers: these may include anything.
 Usage: include_directions.py SOURCE_ROOT"""
 import pathlib
 import re
@@ -17,9 +17,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 def Layer(path):
     """The layer of a file or include path relative to the root, or None outside them."""
     parts = pathlib.PurePosixPath(path).parts
-    if parts[-1].endswith("Main.cpp"):
-        return None
-    if parts[0] in ("game", "console"):
+    if parts[0] in ("program", "game", "console"):
         return parts[0]
     if parts[0] == "host":
         return "host" if len(parts) == 2 else "surface"
@@ -28,6 +26,7 @@ def Layer(path):
 
 # What each layer may include, itself included.
 ALLOWED = {
+    "program": {"program", "game", "console", "host", "surface"},
     "game": {"game", "console", "host"},
     "console": {"console", "host"},
     "host": {"host"},
@@ -36,7 +35,7 @@ ALLOWED = {
 
 
 def Violations(root):
-    sources = [path for folder in ("game", "console", "host") for path in (root / folder).rglob("*")]
+    sources = [path for folder in ("program", "game", "console", "host") for path in (root / folder).rglob("*")]
     for source in sorted(sources):
         if source.suffix not in (".h", ".cpp") or not source.is_file():
             continue
@@ -55,9 +54,10 @@ def main():
     found = list(Violations(root))
     for line in found:
         print(line)
-    if not any(root.glob("game/*.cpp")):
-        print("no game sources under %s" % root)
-        return 1
+    for folder in ("program", "game"):
+        if not any(root.glob(folder + "/*.cpp")):
+            print("no %s sources under %s" % (folder, root))
+            return 1
     return 1 if found else 0
 
 

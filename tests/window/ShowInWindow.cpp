@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "host/window/WindowHost.h"
-#include "tools/snapshot/Sessions.h"
+#include "tests/support/Sessions.h"
 // Last: the X11 headers it brings define names of their own (CursorShape, None).
 #include <SDL_syswm.h>
 

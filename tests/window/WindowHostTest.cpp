@@ -10,9 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "tools/snapshot/Sessions.h"
+#include "tests/support/Sessions.h"
 
 namespace numirax::window {
 namespace {
@@ -170,7 +171,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Sizes,
                                            SizeCase{1400, 960, "hint"},    // twice, bars at the sides
                                            SizeCase{1000, 720, "hint"},    // 1.5 times, bars at the sides
                                            SizeCase{960, 720, "menu"},     // the text mode's tall pixels
-                                           SizeCase{1600, 1200, "win"}));  // 320 x 200, five by six
+                                           SizeCase{1600, 1200, "win"}),   // 320 x 200, five by six
+                         [](const ::testing::TestParamInfo<SizeCase>& param) {
+                             const SizeCase& c = param.param;
+                             return std::string(c.session) + "_in_" + std::to_string(c.width) + "x" + std::to_string(c.height);
+                         });
 
 TEST_F(Window, KeysArriveAsPcKeystrokesAndAltEnterStaysWithTheWindow) {
     std::unique_ptr<WindowHost> host = OpenAt(640, 480);

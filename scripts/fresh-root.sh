@@ -5,7 +5,7 @@
 # Quitter. As a plain user with sudo, in a second fresh root: `make play` stops with the apt-get
 # line and status 2, the line is run as root, then `make play`; the same for `make test`.
 # One line per step with its time and result; the roots and their mounts go on any end.
-# Needs root (debootstrap, chroot, mounts). Usage: sudo bash tools/fresh-root.sh [REPOSITORY]
+# Needs root (debootstrap, chroot, mounts). Usage: sudo bash scripts/fresh-root.sh [REPOSITORY]
 set -uo pipefail
 if [ "$(id -u)" -ne 0 ]; then
     echo "fresh-root.sh needs root (debootstrap, chroot and mounts): sudo bash $0 $*" >&2
