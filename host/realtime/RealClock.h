@@ -24,25 +24,4 @@ inline TimeOfDay LocalTimeOfDay() {
     return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-namespace realtime {
-
-// The real time a host paces against, in nanoseconds that never go back; a test sets its own.
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual std::int64_t NowNs() = 0;
-};
-
-class MonotonicClock final : public Clock {
-public:
-    std::int64_t NowNs() override { return MonotonicNs(); }
-};
-
-// One for every host of the process: it holds no state.
-inline Clock& SteadyClock() {
-    static MonotonicClock clock;
-    return clock;
-}
-
-}  // namespace realtime
 }  // namespace numirax

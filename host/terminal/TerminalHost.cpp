@@ -76,7 +76,7 @@ void ReserveStandardStreams() {
 }  // namespace
 
 TerminalHost::TerminalHost(bool muted)
-    : RealTimeHost(realtime::SteadyClock(), pace), charset(CharsetOfLocale()), writer(DepthFromEnvironment(), charset) {
+    : RealTimeHost(MonotonicNs()), charset(CharsetOfLocale()), writer(DepthFromEnvironment(), charset) {
     ReserveStandardStreams();  // before anything is opened
     inputIsConsole = isatty(STDIN_FILENO) == 1;
     outputIsConsole = isatty(STDOUT_FILENO) == 1;

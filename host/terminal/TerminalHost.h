@@ -7,6 +7,7 @@
 
 #include "host/Host.h"
 #include "host/audio/ToneOutput.h"
+#include "host/realtime/RealClock.h"
 #include "host/realtime/RealTimeHost.h"
 #include "host/terminal/KeyDecoder.h"
 #include "host/terminal/ScreenWriter.h"
@@ -14,7 +15,9 @@
 
 namespace numirax {
 
-class TerminalHost : public realtime::RealTimeHost {
+class TerminalHost : public realtime::RealTimeHost<TerminalHost> {
+    friend class realtime::RealTimeHost<TerminalHost>;
+
 public:
     explicit TerminalHost(bool muted = false);
     ~TerminalHost() override;
@@ -36,15 +39,16 @@ private:
     // redraws on every pass is then sent about 30 frames a second, each after one wakeup.
     static constexpr realtime::Pace pace{.frameIntervalNs = frameIntervalNs, .leadAllowedNs = 2 * frameIntervalNs};
 
+    std::int64_t ClockNs() const { return MonotonicNs(); }
     // Signals, keys, output and the tones: everything that can happen at `realNs`.
     // `woken`: a sleep saw keys arrive.
-    void Poll(std::int64_t realNs, bool woken) override;
-    realtime::Drawn Draw(const Frame& frame, std::int64_t realNs) override;
-    bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) override;
-    std::int64_t PollDueNs() const override;
+    void Poll(std::int64_t realNs, bool woken);
+    realtime::Drawn Draw(const Frame& frame, std::int64_t realNs);
+    bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey);
+    std::int64_t PollDueNs() const;
     // While a write is pending no frame can be drawn, so only the terminal taking it (watched by
     // the sleep), a key, a signal or an escape's deadline is worth waking for.
-    bool OutputBusy() const override { return WritePending(); }
+    bool OutputBusy() const { return WritePending(); }
 
     void ReadKeys(std::int64_t realNs, bool keysReported);
     bool SleepWatching(std::int64_t realNs, std::int64_t wakeNs, int inputFd);

@@ -67,9 +67,10 @@ Module.page = (() => {
     const waiting = pending;
     pending = [];
     for (const run of waiting) Schedule(run.samples, run.first);
-    Idle();
+    ArmSuspend();
   }
-  function Idle() {
+  // Arms the timer that suspends the context once nothing has sounded for idleMs.
+  function ArmSuspend() {
     clearTimeout(idleTimer);
     idleTimer = null;
     if (sources.size || pending.length) return;
@@ -107,7 +108,7 @@ Module.page = (() => {
     const frame = zeroFrame + first;
     const source = PlaySamples(audio, audio.destination, samples, frame / audio.sampleRate);
     sources.add(source);
-    source.onended = () => { sources.delete(source); Idle(); };
+    source.onended = () => { sources.delete(source); ArmSuspend(); };
     heard.push({ frame, samples });
     if (heard.length > 64) heard.shift();
   }
@@ -131,7 +132,7 @@ Module.page = (() => {
     }
     sources.clear();
     pending = [];
-    if (audio) Idle();
+    if (audio) ArmSuspend();
   }
 
   // Keys: the program maps them; the browser keeps every key the game does not take.

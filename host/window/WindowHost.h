@@ -68,9 +68,12 @@ private:
     static constexpr std::int64_t frameIntervalNs = 16'000'000;
     static constexpr std::int64_t pumpIntervalNs = 1'000'000;
     static constexpr std::size_t arrivedLimit = 64;
+    static constexpr int eventsPerPass = 64;
+    static constexpr std::int64_t leadAllowedNs = 2 * frameIntervalNs;
 
     // Events, due redraws: everything that can happen at `realNs`.
     void Service(std::int64_t realNs, bool pumpNow);
+    void TakeEvents();
     void Handle(const SDL_Event& event);
     void ThrowIfClosed();
     void Draw(std::int64_t realNs);

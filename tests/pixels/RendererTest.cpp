@@ -165,7 +165,11 @@ TEST(Damage, OnlyChangedCellsAreDrawnAgain) {
     frame.cells[2 * 80 + 4] = {'A', 14};
     frame.cells[2 * 80 + 9] = {'B', 14};
     frame.cells[29 * 80 + 79] = {'C', 14};
-    EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{32, 32, 48, 16}, {632, 464, 8, 16}}));
+    EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{32, 32, 8, 16}, {72, 32, 8, 16}, {632, 464, 8, 16}}));
+    // Changes a cell or two apart are one run.
+    frame.cells[5 * 80 + 4] = {'A', 14};
+    frame.cells[5 * 80 + 7] = {'B', 14};
+    EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{32, 80, 32, 16}}));
     // The same glyph in another colour, and a new palette, are changes too.
     frame.cells[2 * 80 + 4].colour = 13;
     EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{32, 32, 8, 16}}));

@@ -12,9 +12,7 @@ namespace {
 
 constexpr std::int64_t ms = 1'000'000;
 
-class FakeClock : public Clock {
-public:
-    std::int64_t NowNs() override { return nowNs; }
+struct FakeClock {
     std::int64_t nowNs = 1000 * ms;  // real time does not start at 0
 };
 
@@ -23,9 +21,14 @@ struct SleepRecord {
     bool untilKey;
 };
 
-class FakeSurface : public RealTimeHost {
+template <Pace framePace = Pace{}>
+class FakeSurface : public RealTimeHost<FakeSurface<framePace>> {
+    using Base = RealTimeHost<FakeSurface<framePace>>;
+    friend Base;
+    static constexpr Pace pace = framePace;
+
 public:
-    FakeSurface(FakeClock& fakeClock, Pace framePace) : RealTimeHost(fakeClock, framePace), clock(fakeClock) {}
+    explicit FakeSurface(FakeClock& fakeClock) : Base(fakeClock.nowNs), clock(fakeClock) {}
 
     TimeOfDay LocalTime(std::int64_t) override { return {}; }
 
@@ -33,6 +36,8 @@ public:
     std::int64_t blinkPhaseNs = 0;  // 0: the picture does not blink
     std::vector<std::int64_t> keysAtNs;  // real times at which a key is typed
     std::int64_t ownDueNs = never;
+    std::int64_t overrunNs = 0;  // how much later than asked each sleep ends
+    std::int64_t hiddenNs = 0;   // real time skipped during the first sleep, as by a hidden page
     bool busy = false;
     int failures = 0;  // the next draws that fail
 
@@ -40,23 +45,23 @@ public:
     std::vector<std::int64_t> drawsNs;
     std::vector<SleepRecord> sleeps;
 
-    using RealTimeHost::DrawWaiting;
-    using RealTimeHost::SkipRealTime;
-    using RealTimeHost::StopPacing;
+    using Base::DrawWaiting;
+    using Base::StopPacing;
 
     void Type(int count) {
-        for (int i = 0; i < count; ++i) Arrive({static_cast<std::uint8_t>('a' + i % 26), 0});
+        for (int i = 0; i < count; ++i) this->Arrive({static_cast<std::uint8_t>('a' + i % 26), 0});
     }
 
-protected:
-    void Poll(std::int64_t realNs, bool) override {
+private:
+    std::int64_t ClockNs() const { return clock.nowNs; }
+    void Poll(std::int64_t realNs, bool) {
         if (realNs >= ownDueNs) ownDueNs = never;  // done
         while (!keysAtNs.empty() && keysAtNs.front() <= realNs) {
             keysAtNs.erase(keysAtNs.begin());
-            Arrive({'k', 0});
+            this->Arrive({'k', 0});
         }
     }
-    Drawn Draw(const Frame&, std::int64_t realNs) override {
+    Drawn Draw(const Frame&, std::int64_t realNs) {
         if (failures > 0) {
             --failures;
             return {DrawOutcome::Failed};
@@ -64,17 +69,22 @@ protected:
         drawsNs.push_back(realNs);
         return {DrawOutcome::Shown, blinkPhaseNs ? NextBlinkNs(realNs, blinkPhaseNs) : never};
     }
-    bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) override {
+    bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) {
         sleeps.push_back({realNs, wakeNs, untilKey});
         EXPECT_LT(sleeps.size(), 1000u) << "the wait never ends";
         if (sleeps.size() >= 1000) throw 0;
-        std::int64_t until = wakeNs;
+        std::int64_t until = wakeNs + overrunNs;
         if (!keysAtNs.empty()) until = std::min(until, keysAtNs.front());  // a key ends any sleep
         clock.nowNs = std::max(realNs, until);
+        if (hiddenNs && sleeps.size() == 1) {
+            const std::int64_t hiddenFromNs = clock.nowNs;
+            clock.nowNs += hiddenNs;
+            this->SkipRealTime(hiddenFromNs);
+        }
         return !keysAtNs.empty() && keysAtNs.front() <= clock.nowNs;
     }
-    std::int64_t PollDueNs() const override { return ownDueNs; }
-    bool OutputBusy() const override { return busy; }
+    std::int64_t PollDueNs() const { return ownDueNs; }
+    bool OutputBusy() const { return busy; }
 
     FakeClock& clock;
 };
@@ -88,7 +98,7 @@ protected:
 };
 
 TEST_F(RealTime, AChangeIsShownAtOnceThenHeldToTheFrameInterval) {
-    FakeSurface surface(clock, {});
+    FakeSurface<> surface(clock);
     surface.Present(frame);
     clock.nowNs = At(5 * ms);
     surface.Present(frame);  // too soon: held
@@ -106,7 +116,7 @@ TEST_F(RealTime, AChangeIsShownAtOnceThenHeldToTheFrameInterval) {
 TEST_F(RealTime, ABlinkingPictureIsDrawnAgainAtEachTurnWhileTheConsoleWaits) {
     clock.nowNs = 0;
     startNs = 0;
-    FakeSurface surface(clock, {});
+    FakeSurface<> surface(clock);
     surface.blinkPhaseNs = cursorPhaseNs;
     surface.Present(frame);
     surface.keysAtNs = {500 * ms};
@@ -119,7 +129,7 @@ TEST_F(RealTime, ABlinkingPictureIsDrawnAgainAtEachTurnWhileTheConsoleWaits) {
 }
 
 TEST_F(RealTime, ATurnOfTheBlinkWithinTheFrameIntervalWaitsForIt) {
-    FakeSurface surface(clock, {});
+    FakeSurface<> surface(clock);
     surface.blinkPhaseNs = cursorPhaseNs;
     const std::int64_t turnNs = NextBlinkNs(clock.nowNs, cursorPhaseNs);
     clock.nowNs = turnNs - 4 * ms;
@@ -131,7 +141,7 @@ TEST_F(RealTime, ATurnOfTheBlinkWithinTheFrameIntervalWaitsForIt) {
 }
 
 TEST_F(RealTime, KeysArriveOldestFirstUpToTheLimit) {
-    FakeSurface surface(clock, {});
+    FakeSurface<> surface(clock);
     surface.Type(70);
     std::vector<Keystroke> keys;
     surface.PumpKeys(keys);
@@ -144,7 +154,7 @@ TEST_F(RealTime, KeysArriveOldestFirstUpToTheLimit) {
 }
 
 TEST_F(RealTime, AKeyEndsAWaitForOneAndOnlyThat) {
-    FakeSurface surface(clock, {});
+    FakeSurface<> surface(clock);
     surface.keysAtNs = {At(30 * ms), At(60 * ms)};
     EXPECT_EQ(surface.WaitUntil(0, 1000 * ms, true), 30 * ms);
     std::vector<Keystroke> keys;
@@ -157,43 +167,22 @@ TEST_F(RealTime, AKeyEndsAWaitForOneAndOnlyThat) {
     EXPECT_EQ(keys.size(), 1u);
 }
 
-struct EndCase {
-    const char* name;
-    Pace pace;
-    std::int64_t overrunNs;  // how much later than asked the surface wakes
-    std::int64_t expectedNs;
-};
-
-class WaitEnds : public RealTime, public ::testing::WithParamInterface<EndCase> {};
-
-class LateSurface : public FakeSurface {
-public:
-    using FakeSurface::FakeSurface;
-    std::int64_t overrunNs = 0;
-
-protected:
-    bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) override {
-        return FakeSurface::Sleep(realNs, wakeNs + overrunNs, untilKey);
-    }
-};
-
-TEST_P(WaitEnds, AsThePaceSays) {
-    const EndCase& c = GetParam();
-    LateSurface surface(clock, c.pace);
-    surface.overrunNs = c.overrunNs;
-    EXPECT_EQ(surface.WaitUntil(0, 50 * ms, false), c.expectedNs);
+template <Pace pace>
+std::int64_t WaitWithOverrun(FakeClock& clock, std::int64_t overrunNs) {
+    FakeSurface<pace> surface(clock);
+    surface.overrunNs = overrunNs;
+    return surface.WaitUntil(0, 50 * ms, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(RealTime, WaitEnds,
-                         ::testing::Values(EndCase{"OverrunCounts", {}, 3 * ms, 53 * ms},
-                                           EndCase{"OverrunIgnored", {.overrunCounts = false}, 3 * ms, 50 * ms},
-                                           // Within the slack the wait ends without sleeping again.
-                                           EndCase{"Slack", {.slackNs = ms / 2, .overrunCounts = false}, -ms / 4,
-                                                   50 * ms - ms / 4}),
-                         [](const auto& test) { return std::string(test.param.name); });
+TEST_F(RealTime, AWaitThatOverrunsEndsAsThePaceSays) {
+    EXPECT_EQ(WaitWithOverrun<Pace{}>(clock, 3 * ms), 53 * ms);
+    EXPECT_EQ(WaitWithOverrun<Pace{.overrunCounts = false}>(clock, 3 * ms), 50 * ms);
+    // Within the slack the wait ends without sleeping again.
+    EXPECT_EQ((WaitWithOverrun<Pace{.slackNs = ms / 2, .overrunCounts = false}>(clock, -ms / 4)), 50 * ms - ms / 4);
+}
 
 TEST_F(RealTime, WithALeadVirtualTimeRunsAheadInBurstsAndCatchesUpInOneSleep) {
-    FakeSurface surface(clock, {.leadAllowedNs = 32 * ms});
+    FakeSurface<Pace{.leadAllowedNs = 32 * ms}> surface(clock);
     // Less than the lead ahead: no sleep, and virtual time stays where the console put it.
     EXPECT_EQ(surface.WaitUntil(0, 20 * ms, false), 0);
     EXPECT_TRUE(surface.sleeps.empty());
@@ -211,7 +200,7 @@ TEST_F(RealTime, WithALeadVirtualTimeRunsAheadInBurstsAndCatchesUpInOneSleep) {
 }
 
 TEST_F(RealTime, NoFrameIsDrawnOrAwaitedWhileTheSurfaceIsBusy) {
-    FakeSurface surface(clock, {});
+    FakeSurface<> surface(clock);
     surface.busy = true;
     surface.Present(frame);
     surface.WaitUntil(0, 100 * ms, false);
@@ -223,7 +212,7 @@ TEST_F(RealTime, NoFrameIsDrawnOrAwaitedWhileTheSurfaceIsBusy) {
 }
 
 TEST_F(RealTime, AFailedDrawIsTriedAgainAFrameLater) {
-    FakeSurface surface(clock, {});
+    FakeSurface<> surface(clock);
     surface.failures = 2;
     surface.Present(frame);
     surface.WaitUntil(0, 100 * ms, false);
@@ -232,28 +221,13 @@ TEST_F(RealTime, AFailedDrawIsTriedAgainAFrameLater) {
 }
 
 TEST_F(RealTime, TimeSkippedDoesNotCountAsVirtualTime) {
-    class HidingSurface : public FakeSurface {
-    public:
-        using FakeSurface::FakeSurface;
-
-    protected:
-        bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) override {
-            FakeSurface::Sleep(realNs, wakeNs, untilKey);
-            if (sleeps.size() == 1) {
-                const std::int64_t hiddenFromNs = NowNs();
-                clock.nowNs += 5000 * ms;
-                SkipRealTime(hiddenFromNs);
-            }
-            return false;
-        }
-    };
-    HidingSurface surface(clock, {});
-    clock.nowNs = At(0);
+    FakeSurface<> surface(clock);
+    surface.hiddenNs = 5000 * ms;
     EXPECT_EQ(surface.WaitUntil(0, 100 * ms, false), 100 * ms);
 }
 
 TEST_F(RealTime, WithoutPacingAWaitReturnsAtOnceAtItsDeadline) {
-    FakeSurface surface(clock, {});
+    FakeSurface<> surface(clock);
     surface.StopPacing();
     surface.Present(frame);
     EXPECT_EQ(surface.WaitUntil(0, 5000 * ms, true), 5000 * ms);
@@ -262,7 +236,7 @@ TEST_F(RealTime, WithoutPacingAWaitReturnsAtOnceAtItsDeadline) {
 }
 
 TEST_F(RealTime, AWaitingChangeCanBeDrawnAtOnce) {
-    FakeSurface surface(clock, {});
+    FakeSurface<> surface(clock);
     surface.Present(frame);
     surface.Present(frame);
     surface.DrawWaiting(clock.nowNs);

@@ -98,10 +98,29 @@ export async function OpenGame(browser, url, { prepare } = {}) {
 }
 
 // Until the page's program is loaded: its module is set up and has left the loading state.
+// From then on `Module.page.waiting` says what the program waits for: 'key' (a sleep that a key
+// ends), 'time', 'visible' (the page to be shown again), or null while it runs; and
+// `Module.page.draws` counts what it draws.
 export async function Loaded(page, timeout = 20000) {
   await page.waitForFunction(() => typeof Module === 'object' && Module.page && Module.page.state !== 'loading',
                              { timeout, polling: 25 });
+  await page.evaluate(() => {
+    const watched = Module.page, { sleep, awaitVisible, draw } = watched;
+    watched.waiting = null;
+    watched.draws = 0;
+    const Waiting = (what, promise) => {
+      watched.waiting = what;
+      return promise.finally(() => { watched.waiting = null; });
+    };
+    watched.sleep = (ms, untilKey) => Waiting(untilKey ? 'key' : 'time', sleep.call(watched, ms, untilKey));
+    watched.awaitVisible = () => Waiting('visible', awaitVisible.call(watched));
+    watched.draw = (...area) => { ++watched.draws; return draw.apply(watched, area); };
+  });
 }
+
+// Until the program waits for what `what` names (see Loaded).
+export const Awaiting = (page, what, timeout = 10000) =>
+  page.waitForFunction((what) => Module.page.waiting === what, { timeout, polling: 10 }, what);
 
 export const Screen = (page) => page.evaluate(() => Module.page.screenText());
 export const Rows = async (page) => (await Screen(page)).split('\n');
@@ -121,11 +140,9 @@ export async function WaitFor(page, test, what = String(test), timeout = 20000) 
   throw new Error(`timed out waiting for ${what}; the screen:\n${rows.join('\n')}`);
 }
 
+// The page queues the keys in the order they come; the program takes them at its own pace.
 export async function Press(page, ...keys) {
-  for (const key of keys) {
-    await page.keyboard.press(key);
-    await new Promise((resolve) => setTimeout(resolve, 30));
-  }
+  for (const key of keys) await page.keyboard.press(key);
 }
 
 export async function Type(page, text) {

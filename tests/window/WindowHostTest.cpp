@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tests/support/Sessions.h"
 
@@ -230,6 +233,40 @@ TEST_F(Window, ClosingItEndsTheProgramOnce) {
     EXPECT_NO_THROW(host->PumpKeys(keys));
     EXPECT_NO_THROW(host->WaitUntil(0, 1'000, false));
 }
+
+// Resident memory in KB, from /proc.
+long ResidentKb() {
+    std::FILE* status = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (status) {
+        if (std::fscanf(status, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(status);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A sanitizer's allocator keeps what is freed on purpose: memory figures mean nothing there.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(Window, ALargeWindowMadeSmallAgainGivesBackWhatItTook) {
+    std::unique_ptr<WindowHost> host = OpenAt(960, 720);
+    ASSERT_TRUE(host);
+    Frame frame = *snapshot::RunSession("menu");
+    auto show = [&](int width, int height) {
+        SDL_SetWindowSize(host->Window(), width, height);
+        ++frame.version;
+        host->Present(frame);
+        host->DrawNow();
+    };
+    show(960, 720);
+    const long before = ResidentKb();
+    // A storm of sizes up to 4000 x 3000, large and small mixed, as a window dragged about.
+    unsigned seed = 1;
+    auto next = [&](int below) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 8) % below; };
+    for (int i = 0; i < 150; ++i) show(200 + next(3800), 150 + next(2850));
+    show(960, 720);
+    EXPECT_LT(ResidentKb() - before, 4 * 1024) << "KB kept after the window was made small again";
+}
+#endif
 
 }  // namespace
 }  // namespace numirax::window
