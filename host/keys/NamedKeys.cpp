@@ -69,7 +69,8 @@ constexpr bool InOrder() {
         if (static_cast<std::size_t>(namedKeys[i].key) != i) return false;
     return true;
 }
-static_assert(InOrder(), "the rows follow NamedKey");
+static_assert(InOrder() && namedKeys.size() == static_cast<std::size_t>(NamedKey::KeypadCentre) + 1,
+              "one row for each NamedKey, in its order");
 
 }  // namespace
 

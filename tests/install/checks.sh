@@ -1,13 +1,9 @@
-# What the install and the package tests share: their arguments, a scratch folder, the
-# failure count, and the checks of an installed tree.
+# What the install and the package tests share: their arguments and the checks of an
+# installed tree.
 # Usage, from a test script: source checks.sh BUILD_DIR VERSION
-set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 build=$1
 version=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The program writes its texts in the locale's character set, and the checks expect them in
 # UTF-8 ("Entrée"), whatever locale the machine is left in: C.UTF-8 or the first UTF-8 one.
@@ -15,11 +11,6 @@ utf8=$(locale -a 2>/dev/null | grep -ixm1 'C\.utf-\?8' || locale -a 2>/dev/null 
 [ -n "$utf8" ] || { echo "FAIL: no UTF-8 locale on this machine (locale -a)"; exit 1; }
 export LC_ALL=$utf8
 unset LANGUAGE
-
-Finish() {  # what was checked
-    [ $failures -eq 0 ] && echo "$1: all checks passed"
-    exit $((failures > 0))
-}
 
 # The files a player needs, under ROOT/PREFIX.
 CheckFiles() {  # root prefix

@@ -20,4 +20,4 @@ left=$(cd "$root/opt/numirax" && find . -type f -o -type l -o -type d -name numi
 DESTDIR=$root bash "$uninstall" "$build" >"$scratch/log" 2>&1 && fail "a second uninstall succeeds"
 grep -q '^Nothing to remove' "$scratch/log" || fail "a second uninstall says: $(cat "$scratch/log")"
 
-Finish installed
+Finish "installed: all checks passed"
