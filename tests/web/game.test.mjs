@@ -3,14 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { CanvasAgainstNative, CanvasSize, Launch, OpenGame, PassTitle, Press, Serve, Type, TypeForeign, WaitFor } from './harness.mjs';
-
-const below = ['Trop petit recommencez', 'pas assez grand recommencez', 'Trop petit,assez proche recommencez',
-               'Trop petit, pas très loin recommencez', 'Trop petit, très proche recommencez',
-               'vous avez été legerement avard', "Trop petit, mais c'est aquit"];
-const above = ['Trop grand recommencez', 'Trop grand,pas trop loin recommencez',
-               'Trop grand  on est proche !, recommencez', 'simplement plus grand recommencez',
-               'un petit effort de retranchement', 'Aïlle presque. Un petit peu Trop grand',
-               'quelques unités près au dessus'];
+import { HintSide } from './hints.mjs';
 
 let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
@@ -23,8 +16,8 @@ async function Guess(page, number) {
   await Type(page, String(number));
   await Press(page, 'Enter');
   const outcome = await WaitFor(page, (rows) => {
-    if (below.some((hint) => rows[16].includes(hint))) return 'below';
-    if (above.some((hint) => rows[16].includes(hint))) return 'above';
+    const side = HintSide(rows[16]);
+    if (side) return side;
     if (rows.join('\n').includes('Bravo tu as gagné')) return 'right';
     return false;
   }, 'a hint');
@@ -81,7 +74,7 @@ test('the whole game plays in the page', async () => {
   await WaitFor(page, (rows) => rows[13].trimEnd().endsWith('?'), 'the guess prompt');
   await Type(page, '1001');
   await Press(page, 'Enter', 'Escape');
-  await WaitFor(page, (rows) => above.some((hint) => rows[16].includes(hint)), 'a hint');
+  await WaitFor(page, (rows) => HintSide(rows[16]) === 'above', 'a hint');
   await WaitFor(page, 'Voulez vous continuer(o/n)');
   await Press(page, 'n');
   await WaitFor(page, 'Quitter');
