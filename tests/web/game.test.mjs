@@ -2,8 +2,8 @@
 // replay, the farewell, and a new run from the page's end.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { CanvasAgainstNative, CanvasSize, Launch, OpenGame, PassTitle, Press, Serve, Type, TypeForeign, WaitFor } from './harness.mjs';
-import { HintSide } from './hints.mjs';
+import { CanvasAgainstNative, CanvasSize, Launch, OpenGame, PassTitle, Press, Serve, SideOf, Type, TypeForeign,
+         WaitFor, WinByHalving } from './harness.mjs';
 
 let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
@@ -16,7 +16,7 @@ async function Guess(page, number) {
   await Type(page, String(number));
   await Press(page, 'Enter');
   const outcome = await WaitFor(page, (rows) => {
-    const side = HintSide(rows[16]);
+    const side = SideOf(rows[16]);
     if (side) return side;
     if (rows.join('\n').includes('Bravo tu as gagné')) return 'right';
     return false;
@@ -56,14 +56,7 @@ test('the whole game plays in the page', async () => {
   await Press(page, 'Enter');
   await WaitFor(page, 'A toi de jouer, René');
 
-  let low = 1, high = 1000, outcome;
-  for (let turn = 0; turn < 15 && outcome !== 'right'; ++turn) {
-    const middle = Math.floor((low + high) / 2);
-    outcome = await Guess(page, middle);
-    if (outcome === 'below') low = middle + 1;
-    if (outcome === 'above') high = middle - 1;
-  }
-  assert.equal(outcome, 'right');
+  assert.equal(await WinByHalving((number) => Guess(page, number)), 'right');
   assert.equal(await CanvasAgainstNative(page), null, 'the win, in 320 x 200');
   await WaitFor(page, 'Voulez vous rejouer(o/n)', 'the replay prompt', 30000);
 
@@ -74,7 +67,7 @@ test('the whole game plays in the page', async () => {
   await WaitFor(page, (rows) => rows[13].trimEnd().endsWith('?'), 'the guess prompt');
   await Type(page, '1001');
   await Press(page, 'Enter', 'Escape');
-  await WaitFor(page, (rows) => HintSide(rows[16]) === 'above', 'a hint');
+  await WaitFor(page, (rows) => SideOf(rows[16]) === 'above', 'a hint');
   await WaitFor(page, 'Voulez vous continuer(o/n)');
   await Press(page, 'n');
   await WaitFor(page, 'Quitter');

@@ -131,6 +131,24 @@ export async function TypeForeign(page, key, code) {
   await cdp.detach();
 }
 
+// The hints as the player reads them, by the side of the secret they point to; shared with
+// the other surfaces' tests.
+export const hints = JSON.parse(fs.readFileSync(path.resolve(import.meta.dirname, '../support/hints.json'), 'utf8'));
+export const SideOf = (row) => ['below', 'above'].find((side) => hints[side].some((hint) => row.includes(hint)));
+
+// The player of tests/support/halving.py: guesses 1 to 1000 by halving; `guess(number)` types one
+// guess and returns 'below', 'above' or 'right'. Returns the last outcome.
+export async function WinByHalving(guess, tries = 10) {
+  let low = 1, high = 1000, outcome;
+  for (let turn = 0; turn < tries && outcome !== 'right'; ++turn) {
+    const middle = Math.floor((low + high) / 2);
+    outcome = await guess(middle);
+    if (outcome === 'below') low = middle + 1;
+    else high = middle - 1;
+  }
+  return outcome;
+}
+
 // The canvas's own pixels against its box on the screen, in device pixels: "816x612 in 816x612".
 export const CanvasSize = (page) => page.$eval('#screen', (canvas) => {
   const box = canvas.getBoundingClientRect(), ratio = devicePixelRatio;

@@ -3,8 +3,7 @@
 // keys stand beside the screen, never over it, and the screen keeps its shape and its pixels.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { CanvasAgainstNative, CanvasSize, Launch, OpenGame, Rows, Serve, WaitFor } from './harness.mjs';
-import { HintSide } from './hints.mjs';
+import { CanvasAgainstNative, CanvasSize, Launch, OpenGame, Serve, SideOf, WaitFor, WinByHalving } from './harness.mjs';
 
 let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
@@ -68,18 +67,15 @@ test('a phone plays a whole game with touches and its own keyboard', async () =>
   await Tap(page, 'Entrée');
   await WaitFor(page, 'A toi de jouer, René');
 
-  let low = 1, high = 1000, outcome = null;
-  for (let turn = 0; turn < 15 && outcome !== 'right'; ++turn) {
+  const outcome = await WinByHalving(async (number) => {
     await WaitFor(page, (rows) => rows[13].trimEnd().endsWith('?'), 'the guess prompt');
     assert.equal(await page.$eval('#typing', (input) => input.inputMode), 'numeric', 'a number is read');
-    const middle = Math.floor((low + high) / 2);
-    await Insert(page, String(middle));
+    await Insert(page, String(number));
     await Tap(page, 'Entrée');
-    outcome = await WaitFor(page, (rows) => HintSide(rows[16]) || (rows.join('\n').includes('Bravo tu as gagné') && 'right'), 'a hint');
-    if (outcome === 'below') low = middle + 1;
-    if (outcome === 'above') high = middle - 1;
-    if (outcome !== 'right') await WaitFor(page, (rows) => !rows[16].trim(), 'the hint blanked');
-  }
+    const side = await WaitFor(page, (rows) => SideOf(rows[16]) || (rows.join('\n').includes('Bravo tu as gagné') && 'right'), 'a hint');
+    if (side !== 'right') await WaitFor(page, (rows) => !rows[16].trim(), 'the hint blanked');
+    return side;
+  });
   assert.equal(outcome, 'right');
   await WaitFor(page, 'Voulez vous rejouer(o/n)', 'the replay prompt', 30000);
   await Insert(page, 'n');

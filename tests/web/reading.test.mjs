@@ -3,8 +3,11 @@
 // game won by halving; the screen's text twin is there to read at any time.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { Launch, OpenGame, Press, Serve, Type } from './harness.mjs';
-import { HintSide } from './hints.mjs';
+import { hints, Launch, OpenGame, Press, Serve, Type } from './harness.mjs';
+
+// A hint as a screen reader says it: runs of blanks as one.
+const Spoken = (text) => text.replace(/ +/g, ' ');
+const SideOf = (line) => ['below', 'above'].find((side) => hints[side].some((hint) => line.includes(Spoken(hint))));
 
 let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
@@ -64,7 +67,7 @@ test('a screen reader user plays a whole game from what the page says', async ()
       if (line.includes('Appuyez sur une touche pour commencer')) await Press(page, 'Space');
       if (line.includes('Jouer') && line.includes('<')) await Press(page, 'Enter');
       if (line.includes('quel est ton nom')) { await Type(page, 'Ada'); await Press(page, 'Enter'); }
-      const side = HintSide(line);
+      const side = SideOf(line);
       if (side === 'below') low = guess + 1, ++hints;
       if (side === 'above') high = guess - 1, ++hints;
       if (line === '?') {
