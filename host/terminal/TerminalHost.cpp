@@ -129,6 +129,9 @@ realtime::Drawn TerminalHost::Draw(const Frame& frame, std::int64_t realNs) {
     const std::int64_t nextBlinkNs = ScreenWriter::HasBlinking(frame)
                                          ? realtime::NextBlinkNs(realNs, realtime::textBlinkPhaseNs)
                                          : realtime::never;
+    // A window too small for the screen is asked to grow, where the terminal allows it; until
+    // it has (or where it will not), the writer asks the player to enlarge it.
+    terminal::AskForSize(frame.rows, frame.columns * (frame.mode == ScreenMode::Graphics320 ? 2 : 1));
     scratch.clear();
     writer.Render(frame, blinkShown, scratch);
     if (scratch.empty()) return {realtime::DrawOutcome::Unchanged, nextBlinkNs};
