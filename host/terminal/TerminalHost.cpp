@@ -138,6 +138,9 @@ realtime::Drawn TerminalHost::Draw(const Frame& frame, std::int64_t realNs) {
     const std::int64_t nextBlinkNs = ScreenWriter::HasBlinking(frame)
                                          ? realtime::NextBlinkNs(realNs, realtime::textBlinkPhaseNs)
                                          : realtime::never;
+    // A window too small for the screen is asked to grow, where the terminal allows it; until
+    // it has (or where it will not), the writer asks the player to enlarge it.
+    terminal::AskForSize(frame.rows, frame.columns * (frame.mode == ScreenMode::Graphics320 ? 2 : 1));
     scratch.clear();
     writer.Render(frame, blinkShown, scratch);
     if (scratch.empty()) return {realtime::DrawOutcome::Unchanged, nextBlinkNs};
@@ -174,7 +177,7 @@ void TerminalHost::SendPending() {
 
 // Keys are read when a sleep saw them come, and looked for at least once a frame otherwise.
 void TerminalHost::ReadKeys(std::int64_t realNs, bool keysReported) {
-    if (keyboardFd >= 0 && (keysReported || realNs - keysLookedNs >= frameIntervalNs)) {
+    if (keyboardFd >= 0 && (keysReported || realNs - keysLookedNs >= realtime::frameIntervalNs)) {
         keysLookedNs = realNs;
         char bytes[256];
         for (;;) {

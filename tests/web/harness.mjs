@@ -44,14 +44,41 @@ export function FindChromium() {
   throw new Error('no Chromium found: install it or set CHROMIUM to its path');
 }
 
+// Chromium's sandbox is used wherever it can start. As root it cannot, nor in a container or
+// chroot without user namespaces ("No usable sandbox!"); there the browser runs without it, and
+// the tests say so once.
+let sandbox = process.getuid?.() !== 0;
+let sandboxNoted = false;
+
+function WithoutSandbox(reason) {
+  sandbox = false;
+  if (sandboxNoted) return;
+  sandboxNoted = true;
+  console.error(`# Chromium runs without its sandbox: ${reason}`);
+}
+
 export async function Launch({ autoplay = true } = {}) {
+  if (!sandbox) WithoutSandbox('it cannot start as root');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'numirax-chromium-'));
   // puppeteer adds --headless itself.
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--mute-audio', `--user-data-dir=${profile}`];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium will not start as root otherwise
   if (autoplay) args.push('--autoplay-policy=no-user-gesture-required');
-  const browser = await puppeteer.launch({ executablePath: FindChromium(), headless: 'shell', args });
+  const start = () => puppeteer.launch({ executablePath: FindChromium(), headless: 'shell',
+                                         args: sandbox ? args : [...args, '--no-sandbox'] });
+  let browser;
+  try {
+    try {
+      browser = await start();
+    } catch (error) {
+      if (!sandbox || !/No usable sandbox/.test(error.message)) throw error;
+      WithoutSandbox('this machine has no usable sandbox (a container or chroot without user namespaces)');
+      browser = await start();
+    }
+  } catch (error) {
+    fs.rmSync(profile, { recursive: true, force: true });
+    throw error;
+  }
   const close = browser.close.bind(browser);
   browser.close = async () => { await close(); fs.rmSync(profile, { recursive: true, force: true }); };
   return browser;
