@@ -105,8 +105,8 @@ void WindowHost::ThrowIfClosed() {
     }
 }
 
-// The console polls far more often than anyone types: events are taken at most once a
-// millisecond outside a wait.
+// The console polls far more often than anyone types: outside a wait, events are taken at
+// most once a frame, as the terminal looks at its keys (each look reads the display).
 void WindowHost::Poll(std::int64_t realNs, bool woken) {
     if (woken || realNs - lastPumpNs >= pumpIntervalNs) {
         lastPumpNs = realNs;

@@ -65,7 +65,7 @@ public:
 
 private:
     WindowHost() : RealTimeHost(MonotonicNs()) {}
-    static constexpr std::int64_t pumpIntervalNs = 1'000'000;
+    static constexpr std::int64_t pumpIntervalNs = realtime::frameIntervalNs;
     static constexpr int eventsPerPass = 64;
     // When no key is awaited, virtual time may run a little ahead of real time, as in the
     // terminal: the console's passes then come in bursts, with one sleep after each, rather
