@@ -58,11 +58,12 @@ clean:
 
 # The web page: build-web/ holds index.html, index.js and index.wasm, built with Debian's emscripten.
 WEB_BUILD := build-web
-# Emscripten builds the page; Node runs the compiler's own scripts.
-WEB_PACKAGES := emscripten nodejs
-# The page's tests drive Debian's Chromium through puppeteer-core, installed by the machine's npm
-# (it comes with Node.js) from its lock file.
-TEST_PACKAGES += $(WEB_PACKAGES) chromium
+# Emscripten builds the page; Node runs the compiler's own scripts. The page's icons are drawn
+# at build time by the desktop icons' tool, built for this machine, which writes PNG.
+WEB_PACKAGES := emscripten nodejs libpng-dev
+# The page's tests drive Debian's Chromium and Firefox ESR through puppeteer-core, installed by
+# the machine's npm (it comes with Node.js) from its lock file.
+TEST_PACKAGES += $(WEB_PACKAGES) chromium firefox-esr
 
 .PHONY: web web-deps play-web web-test-deps
 

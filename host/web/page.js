@@ -195,7 +195,7 @@ Module.page = (() => {
   Module.onRuntimeInitialized = () => {
     const ctx = Audio();
     // Browsers let a page sound only after a key or a click; wait for one if this one may not.
-    const ready = () => { if (state === 'loading') { if (ctx && ctx.state !== 'running') { state = 'gate'; Say('Appuyez sur une touche pour commencer.', false); } else Begin(); } };
+    const ready = () => { if (state === 'loading' && !(window.pageLoad && pageLoad.failed)) { if (ctx && ctx.state !== 'running') { state = 'gate'; Say('Appuyez sur une touche pour commencer.', false); } else Begin(); } };
     if (ctx && ctx.state !== 'running') {
       ctx.resume().then(ready, ready);
       setTimeout(ready, 100);
@@ -203,8 +203,13 @@ Module.page = (() => {
       ready();
     }
   };
+  // Before its first frame the program has not started: the page failed to load, and says why.
   Module.onAbort = (what) => {
     state = 'failed';
+    if (Module.page.firstFrameMs === null && window.pageLoad) {
+      pageLoad.Fail(what);
+      return;
+    }
     Say('Le programme s\u2019est arrêté sur une erreur interne (' + what + '). Rechargez la page pour recommencer.', false);
   };
 
@@ -222,7 +227,10 @@ Module.page = (() => {
       }
       const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
       context.putImageData(new ImageData(data, width, height), 0, 0, x, y, w, h);
-      if (this.firstFrameMs === null) this.firstFrameMs = performance.now();
+      if (this.firstFrameMs === null) {
+        this.firstFrameMs = performance.now();
+        if (window.pageLoad) pageLoad.Started();
+      }
     },
     sleep(ms, untilKey) {
       return new Promise((resolve) => {
@@ -261,3 +269,8 @@ Module.page = (() => {
     },
   };
 })();
+
+// After one visit the page plays offline: the service worker (sw.js) keeps its files.
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('sw.js').catch((error) => console.warn('service worker', error));
+}

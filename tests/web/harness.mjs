@@ -9,7 +9,8 @@ import puppeteer from 'puppeteer-core';
 
 export const pageDir = process.env.NUMIRAX_WEB_DIR || path.resolve(import.meta.dirname, '../../build-web');
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
 export function Serve(directory = pageDir) {
   if (!fs.existsSync(path.join(directory, 'index.html'))) throw new Error(`no page in ${directory}: build it with make web`);
@@ -17,7 +18,7 @@ export function Serve(directory = pageDir) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     requested.push(name);
-    const file = path.join(directory, name === '/' ? 'index.html' : path.normalize(name));
+    const file = path.join(directory, path.normalize(name.endsWith('/') ? `${name}index.html` : name));
     if (!file.startsWith(directory) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404).end();
       return;
@@ -44,7 +45,27 @@ export function FindChromium() {
   throw new Error('no Chromium found: install it or set CHROMIUM to its path');
 }
 
-export async function Launch({ autoplay = true } = {}) {
+// The browser the tests drive: Chromium unless NUMIRAX_BROWSER=firefox. Checks that need
+// Chromium's own protocol (CDP) skip themselves in Firefox, which is driven by WebDriver BiDi.
+export const inFirefox = process.env.NUMIRAX_BROWSER === 'firefox';
+export const needsCdp = inFirefox && 'needs Chromium (CDP)';
+
+// Debian's Firefox ESR, in a fresh profile that puppeteer makes and removes. Without JavaScript
+// is a setting of the whole browser there; Chromium's pages say it each (setJavaScriptEnabled).
+function LaunchFirefox({ autoplay, javaScript }) {
+  return puppeteer.launch({
+    product: 'firefox', protocol: 'webDriverBiDi', headless: true,
+    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+    extraPrefsFirefox: {
+      'media.autoplay.default': autoplay ? 0 : 5, 'media.autoplay.block-webaudio': !autoplay,
+      // No sound device here: a silent stand-in lets Web Audio run.
+      'media.cubeb.force_mock_context': true, 'javascript.enabled': javaScript,
+    },
+  });
+}
+
+export async function Launch({ autoplay = true, javaScript = true } = {}) {
+  if (inFirefox) return LaunchFirefox({ autoplay, javaScript });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'numirax-chromium-'));
   // puppeteer adds --headless itself.
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -94,7 +115,7 @@ export async function WaitFor(page, test, what = String(test), timeout = 20000) 
 
 export async function Press(page, ...keys) {
   for (const key of keys) {
-    await page.keyboard.press(key);
+    await page.keyboard.press(inFirefox && key === 'Space' ? ' ' : key);  // WebDriver BiDi names no 'Space'
     await new Promise((resolve) => setTimeout(resolve, 30));
   }
 }
@@ -106,6 +127,7 @@ export async function Type(page, text) {
 // A character as a keyboard of another layout types it: puppeteer's keyboard.type sends no
 // key event for characters outside its US layout, so this goes through CDP.
 export async function TypeForeign(page, key, code) {
+  if (inFirefox) return page.keyboard.press(key);  // WebDriver types any character
   const cdp = await page.createCDPSession();
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, text: key, unmodifiedText: key });
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code });
