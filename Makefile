@@ -1,6 +1,8 @@
-# Builds into build/ (and build-sanitize/ for the sanitizer run) through CMake and Ninja.
+# Builds into build/ (and build-sanitize/, build-fuzz/, build-release/) through CMake and Ninja.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
+FUZZ_BUILD := build-fuzz
+RELEASE_BUILD := build-release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages by purpose, listed once; each part adds its own: PLAY_PACKAGES += libfoo-dev
@@ -15,51 +17,65 @@ TEST_PACKAGES += xvfb xdotool x11-apps xauth
 # The terminal tests build a Latin-1 locale of their own with localedef.
 TEST_PACKAGES += locales
 
-# Progress on one line in a terminal; elsewhere (logs) only what the compiler says.
+# Configures build directory $(1) with the CMake options $(2), quietly; options after
+# --when-new go only to a directory not configured yet (see scripts/configure.sh).
+CONFIGURE = bash scripts/configure.sh $(1) $(2)
+comma := ,
+# Builds $(1) (the targets $(2), or all): progress on one line in a terminal, elsewhere (logs)
+# only what the compiler says.
 NINJA = if [ -t 1 ]; then cmake --build $(1) -j$(JOBS) $(2); else cmake --build $(1) -j$(JOBS) $(2) -- --quiet; fi
 
-.PHONY: all build play play-deps test-deps test test-sanitize bench clean
+# Playing builds the program alone; a directory configured for the tests keeps them.
+PLAY_OPTIONS := --when-new -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=OFF
+# The build directory as the tests want it: everything, the page included.
+TEST_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=ON -DNUMIRAX_DESKTOP=ON -DNUMIRAX_WEB=ON
+
+.PHONY: all build play play-window play-deps test-deps test test-sanitize bench clean
 
 all: build
 
 play-deps:
-	@bash tools/ensure-packages.sh play $(PLAY_PACKAGES)
+	@bash scripts/ensure-packages.sh play $(PLAY_PACKAGES)
 
 test-deps:
-	@bash tools/ensure-packages.sh tests $(PLAY_PACKAGES) $(TEST_PACKAGES)
+	@bash scripts/ensure-packages.sh tests $(PLAY_PACKAGES) $(TEST_PACKAGES)
 
-# Playing builds the program alone; a directory configured for the tests keeps them.
 play: play-deps
-	@[ -f $(BUILD)/build.ninja ] || bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=OFF
+	@$(call CONFIGURE,$(BUILD),$(PLAY_OPTIONS))
 	@$(call NINJA,$(BUILD),--target numirax)
 	@$(BUILD)/numirax
 
-# The build directory as the tests want it.
-CONFIGURE_TESTS = bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=ON -DNUMIRAX_DESKTOP=ON
+# The game in a window: the VGA picture pixel for pixel, scaled 4:3.
+play-window: play-deps
+	@$(call CONFIGURE,$(BUILD),$(PLAY_OPTIONS))
+	@$(call NINJA,$(BUILD),--target numirax)
+	@$(BUILD)/numirax --window
 
 build: test-deps
-	@$(CONFIGURE_TESTS)
+	@$(call CONFIGURE,$(BUILD),$(TEST_OPTIONS))
 	@$(call NINJA,$(BUILD))
 
-test: build
+# Everything is built, the page included, before any test runs.
+test: build web-test-deps fuzz-short
 	@cd $(BUILD) && ctest --output-on-failure --progress -j$(JOBS)
 
 test-sanitize: test-deps
-	@bash tools/configure.sh $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DNUMIRAX_SANITIZE=ON -DNUMIRAX_TESTS=ON
+	@$(call CONFIGURE,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Debug -DNUMIRAX_SANITIZE=ON -DNUMIRAX_TESTS=ON)
 	@$(call NINJA,$(SANITIZE_BUILD))
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure --progress -j$(JOBS)
 
-bench: build
+bench: build web-test-deps
 	@for script in bench/*.sh bench/*.py; do [ -e "$$script" ] || continue; echo "== $$script"; \
 	  case "$$script" in *.py) /usr/bin/python3 "$$script" $(BUILD);; *) bash "$$script" $(BUILD);; esac; done
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(RELEASE_BUILD)
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD)
 
-# The web page: build-web/ holds index.html, index.js and index.wasm, built with Debian's emscripten.
-WEB_BUILD := build-web
+# The web page: the build gathers it in build/site/ (index.html, index.js, index.wasm and the
+# page's other files, nothing of the build), compiled by Debian's emscripten.
+SITE := $(BUILD)/site
 # Emscripten builds the page; Node runs the compiler's own scripts. The page's icons are drawn
-# at build time by the desktop icons' tool, built for this machine, which writes PNG.
+# by the desktop icons' tool, which writes PNG.
 WEB_PACKAGES := emscripten nodejs libpng-dev
 # The page's tests drive Debian's Chromium and Firefox ESR through puppeteer-core, installed by
 # the machine's npm (it comes with Node.js) from its lock file.
@@ -68,46 +84,35 @@ TEST_PACKAGES += $(WEB_PACKAGES) chromium firefox-esr
 .PHONY: web web-deps play-web web-test-deps
 
 web-deps:
-	@bash tools/ensure-packages.sh web $(PLAY_PACKAGES) $(WEB_PACKAGES)
+	@bash scripts/ensure-packages.sh web $(PLAY_PACKAGES) $(WEB_PACKAGES)
 
 web: web-deps
-	@export NODE_PATH=/usr/share/nodejs; \
-	  [ -f $(WEB_BUILD)/build.ninja ] || emcmake cmake -G Ninja -S host/web -B $(WEB_BUILD) >$(WEB_BUILD).log 2>&1 || \
-	    { cat $(WEB_BUILD).log >&2; rm -f $(WEB_BUILD).log; exit 1; }; rm -f $(WEB_BUILD).log; \
-	  $(call NINJA,$(WEB_BUILD))
+	@$(call CONFIGURE,$(BUILD),-DNUMIRAX_WEB=ON $(PLAY_OPTIONS))
+	@$(call NINJA,$(BUILD),--target numirax_page)
 
-# Serves the page on this machine only.
+# Serves the site folder alone, on this machine only.
 WEB_PORT ?= 8000
 play-web: web
-	@cd $(WEB_BUILD) && echo "Open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)" && \
-	  exec /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+	@echo "Open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)" && \
+	  exec /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory "$(abspath $(SITE))"
 
 # The tests take the page and the npm packages of the lock file.
 web-test-deps: test-deps
 	@[ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
 	  (cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
 
-test: web web-test-deps
-bench: web web-test-deps
-
-.PHONY: clean-web
-clean: clean-web
-clean-web:
-	@rm -rf $(WEB_BUILD)
-
 # Fuzzing: libFuzzer targets built by clang with AddressSanitizer and UBSan in their own
 # directory. `make fuzz` runs each for FUZZ_SECONDS; `make test` gives each a short run.
-FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 # clang, libFuzzer and the sanitizer runtimes build the fuzz targets.
 FUZZ_PACKAGES := clang libfuzzer-14-dev libclang-rt-14-dev
 TEST_PACKAGES += $(FUZZ_PACKAGES)
 
-.PHONY: fuzz fuzz-build fuzz-short clean-fuzz
+.PHONY: fuzz fuzz-build fuzz-short
 
 fuzz-build: test-deps
-	@bash tools/configure.sh $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DNUMIRAX_TESTS=OFF -DNUMIRAX_FUZZ=ON
+	@$(call CONFIGURE,$(FUZZ_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DNUMIRAX_TESTS=OFF -DNUMIRAX_FUZZ=ON)
 	@$(call NINJA,$(FUZZ_BUILD),--target fuzz_targets)
 
 fuzz-short: fuzz-build
@@ -116,14 +121,7 @@ fuzz-short: fuzz-build
 fuzz: fuzz-build
 	@sh tests/fuzz/run_all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-test: fuzz-short
-
-clean: clean-fuzz
-clean-fuzz:
-	@rm -rf $(FUZZ_BUILD)
-
 # Installing and packaging: build-release/ holds the program as it is installed, without tests.
-RELEASE_BUILD := build-release
 PREFIX ?= /usr/local
 # Debian's hardening for what is installed.
 HARDENING := -D_FORTIFY_SOURCE=2 -fstack-protector-strong
@@ -137,9 +135,9 @@ TEST_PACKAGES += $(PACKAGE_PACKAGES) desktop-file-utils man-db lintian
 .PHONY: release install package
 
 release:
-	@bash tools/ensure-packages.sh $(or $(PURPOSE),install) $(PLAY_PACKAGES) $(INSTALL_PACKAGES) $(EXTRA_PACKAGES)
-	@bash tools/configure.sh $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=OFF -DNUMIRAX_DESKTOP=ON \
-	  -DCMAKE_CXX_FLAGS="$(HARDENING)" -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now"
+	@bash scripts/ensure-packages.sh $(or $(PURPOSE),install) $(PLAY_PACKAGES) $(INSTALL_PACKAGES) $(EXTRA_PACKAGES)
+	@$(call CONFIGURE,$(RELEASE_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=OFF -DNUMIRAX_DESKTOP=ON \
+	  -DCMAKE_CXX_FLAGS="$(HARDENING)" -DCMAKE_EXE_LINKER_FLAGS="-Wl$(comma)-z$(comma)relro$(comma)-z$(comma)now")
 	@$(call NINJA,$(RELEASE_BUILD))
 
 # PREFIX=/usr/local and an empty DESTDIR unless told otherwise.
@@ -162,14 +160,7 @@ SNAPSHOT := $(BUILD)/tools/snapshot/numirax-snapshot
 .PHONY: screenshots
 
 screenshots: test-deps
-	@$(CONFIGURE_TESTS)
+	@$(call CONFIGURE,$(BUILD),$(TEST_OPTIONS))
 	@$(call NINJA,$(BUILD),--target numirax-snapshot)
 	@mkdir -p $(PICTURES) && for session in $$($(SNAPSHOT) --list | cut -d' ' -f1); do \
 	  $(SNAPSHOT) $$session $(PICTURES)/$$session.png || exit 1; done; ls $(PICTURES)
-
-# The game in a window: the VGA picture pixel for pixel, scaled 4:3.
-.PHONY: play-window
-play-window: play-deps
-	@[ -f $(BUILD)/build.ninja ] || bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=OFF
-	@$(call NINJA,$(BUILD),--target numirax)
-	@$(BUILD)/numirax --window

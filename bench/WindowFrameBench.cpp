@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/window/WindowHost.h"
-#include "tools/snapshot/Sessions.h"
+#include "tests/support/Sessions.h"
 
 using namespace numirax;
 

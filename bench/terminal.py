@@ -1,6 +1,7 @@
-"""Figures of the terminal host, measured in a pseudo-terminal: CPU while idle and while
-animating (title, rules and options screens), keystroke-to-screen latency, bytes written,
-CPU while the terminal takes no output, resident memory.
+"""Figures of the terminal host, measured in a pseudo-terminal in both colour depths side by
+side (16 ANSI colours, and truecolor as most terminals announce today with COLORTERM): CPU
+while idle and while animating (title, rules, options and farewell screens), keystroke-to-screen
+latency, bytes written, CPU while the terminal takes no output, resident memory.
 
 usage: /usr/bin/python3 bench/terminal.py build-directory-or-program [idle-seconds]
 """
@@ -11,10 +12,13 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-from pseudo_terminal import DOWN, ENTER, ESC, UP, CpuSeconds, MarkMenuEntry, Terminal  # noqa: E402
+from pseudo_terminal import DOWN, ENTER, ESC, CpuSeconds, MarkMenuEntry, Terminal  # noqa: E402
 
 animatedSeconds = 10.0
 stalledSeconds = 5.0
+depths = (("16 colours", {}), ("truecolor", {"COLORTERM": "truecolor"}))
+# Goals per animated screen: share of a core, and kilobytes written per second.
+animatedGoal = (0.3, 5.0)
 
 
 def ResidentKb(pid):
@@ -52,21 +56,18 @@ def Latency(terminal, presses):
     return delays
 
 
-def main():
-    program = sys.argv[1] if len(sys.argv) > 1 else "build"
-    if os.path.isdir(program):
-        program = os.path.join(program, "numirax")
-    idleSeconds = float(sys.argv[2]) if len(sys.argv) > 2 else 30.0
+def Run(program, environment, idleSeconds):
+    """One pass through the screens in one colour depth; returns its figures by name."""
     figures = {}
-    terminal = Terminal([program], rows=30, columns=80)
+    terminal = Terminal([program], rows=30, columns=80, environment=environment)
     try:
         terminal.WaitFor("Appuyez sur une touche pour commencer")
         figures["title"] = Measure(terminal, 5)
         terminal.Send(b" ")
         terminal.WaitFor("Quitter")
         terminal.Pump(0.5)
-        idleCpu, idleRate = Measure(terminal, idleSeconds)
-        delays = Latency(terminal, 50)
+        figures["menu idle"] = Measure(terminal, idleSeconds)
+        figures["latency"] = Latency(terminal, 50)
 
         MarkMenuEntry(terminal, "Régles")
         terminal.Send(ENTER)
@@ -85,22 +86,47 @@ def main():
         terminal.Send(DOWN)
         terminal.Pump(0.5)
         figures["options moyen"] = Measure(terminal, animatedSeconds)
-        rss = ResidentKb(terminal.process.pid)
+        terminal.Send(ENTER)
+
+        MarkMenuEntry(terminal, "Quitter")
+        terminal.Send(ENTER)
+        terminal.WaitFor("CONTACTEZ MOI")
+        terminal.Pump(0.5)
+        figures["farewell"] = Measure(terminal, animatedSeconds)
+        figures["rss"] = ResidentKb(terminal.process.pid)
+        terminal.Send(ENTER)
+        terminal.Exit()
     finally:
         terminal.Close()
+    return figures
 
-    median, worst = statistics.median(delays) * 1000, max(delays) * 1000
-    print("title animating:   %.2f %% of a core, %.0f bytes/s" % figures["title"])
-    print("menu idle %.0f s:   %.3f %% of a core, %.0f bytes written (goal: < 0.5 %%, 0 bytes)"
-          % (idleSeconds, idleCpu, idleRate * idleSeconds))
-    for screen in ("rules", "options novice", "options moyen"):
-        cpu, rate = figures[screen]
-        print("%-18s %.2f %% of a core, %.1f KB/s (goal: < 0.5 %%, < 10 KB/s)" % (screen + ":", cpu, rate / 1000))
-    print("rules, stalled:    %.2f %% of a core while the terminal takes nothing for %.0f s"
-          % (figures["stalled"][0], stalledSeconds))
-    print("arrow latency:     median %.2f ms, worst %.2f ms over %d presses (goal: < 3 ms, < 15 ms)"
-          % (median, worst, len(delays)))
-    print("resident memory:   %d KB" % rss)
+
+def main():
+    program = sys.argv[1] if len(sys.argv) > 1 else "build"
+    if os.path.isdir(program):
+        program = os.path.join(program, "numirax")
+    idleSeconds = float(sys.argv[2]) if len(sys.argv) > 2 else 30.0
+    runs = [(name, Run(program, environment, idleSeconds)) for name, environment in depths]
+
+    def Row(label, cell, goal=""):
+        print("%-18s" % label + "".join("%-26s" % cell(figures) for _, figures in runs) + goal)
+
+    print("%-18s" % "" + "".join("%-26s" % name for name, _ in runs))
+    Row("menu idle:", lambda f: "%.3f %%, %.0f bytes" % (f["menu idle"][0], f["menu idle"][1] * idleSeconds),
+        "(goal: < 0.5 %%, 0 bytes over %.0f s)" % idleSeconds)
+    for screen in ("title", "rules", "options novice", "options moyen", "farewell"):
+        Row(screen + ":", lambda f, s=screen: "%.2f %%, %.1f KB/s" % (f[s][0], f[s][1] / 1000),
+            "(goal: < %.1f %% of a core, < %.0f KB/s)" % animatedGoal)
+    Row("rules, stalled:", lambda f: "%.2f %%" % f["stalled"][0],
+        "(terminal taking nothing for %.0f s)" % stalledSeconds)
+    Row("arrow latency:", lambda f: "%.2f / %.2f ms" % (statistics.median(f["latency"]) * 1000,
+                                                        max(f["latency"]) * 1000),
+        "(median / worst of 50; goal: < 3 ms, < 15 ms)")
+    Row("resident memory:", lambda f: "%d KB" % f["rss"])
+    worst = max(f[s][0] for _, f in runs for s in ("title", "rules", "options novice", "options moyen", "farewell"))
+    rulesRate = max(f["rules"][1] for _, f in runs) / 1000
+    print("worst animated screen: %.2f %% of a core (goal %.1f %%); rules page at most %.1f KB/s (goal %.0f)"
+          % (worst, animatedGoal[0], rulesRate, animatedGoal[1]))
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { Launch, OpenGame, PassTitle, Serve, WaitFor } from '../tests/web/harness.mjs';
 
-const directory = path.resolve(process.argv[2] || path.join(import.meta.dirname, '../build-web'));
+const directory = path.resolve(process.argv[2] || path.join(import.meta.dirname, '../build/site'));
 const loads = 5, seconds = 5;
 
 const Pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

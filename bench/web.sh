@@ -1,6 +1,7 @@
 #!/bin/sh
-# The web page's figures (bench/web.mjs), from the page `make web` built.
-# Usage: bench/web.sh [build-directory]  (the page is always build-web/ beside it)
+# The web page's figures (bench/web.mjs), from the site the build gathered.
+# Usage: bench/web.sh [build-directory]  (the page is its site/ folder)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-exec node "$root/bench/web.mjs" "$root/build-web"
+build=$(cd "${1:-$root/build}" && pwd)
+exec node "$root/bench/web.mjs" "$build/site"

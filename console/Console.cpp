@@ -16,7 +16,7 @@ constexpr std::size_t spareMemoryBytes = 96 * 1024;
 // Adopts the display as the host finds it: no switch and no clearing now; what has to change
 // is owed to the first display operation.
 Console::Console(Host& surface)
-    : host(surface), start(surface.Adopt()), spareMemory(new std::byte[spareMemoryBytes]) {
+    : host(surface), start(surface.DisplayAtStart()), spareMemory(new std::byte[spareMemoryBytes]) {
     if (start.mode == ScreenMode::Text && !TextGridAccepted(start.columns, start.rows)) {
         start.columns = start.columns == 40 ? 40 : 80;
         start.rows = 25;

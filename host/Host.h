@@ -87,12 +87,18 @@ constexpr std::int64_t TicksToNs(std::int64_t ticks) {
 }
 }  // namespace timing
 
+// Thrown by a host the player can close (a window) from its next call once closed; the
+// program then ends as when the game ends.
+struct SurfaceClosed {};
+
 // Times are virtual nanoseconds since the console was made.
 class Host {
 public:
     virtual ~Host() = default;
 
-    virtual StartDisplay Adopt() { return {}; }
+    // What the display and the standard streams look like as the console starts, for the
+    // console to take over.
+    virtual StartDisplay DisplayAtStart() { return {}; }
     // The latest screen; the host draws what changed, when it sees fit.
     virtual void Present(const Frame&) {}
     // Appends the keystrokes that arrived since the last pump, oldest first. What the

@@ -1,23 +1,27 @@
 #include "program/Options.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
 namespace numirax {
 namespace {
 
-constexpr std::string_view usage = "Usage: numirax [--terminal | --window] [--mute] [--help] [--version]\n";
+// The options that are the same whatever the surfaces, in the order --help lists them.
+struct OtherOption {
+    std::string_view name;
+    std::string_view help;
+};
+constexpr std::array otherOptions{
+    OtherOption{"mute", "play no tones (so does NUMIRAX_MUTE=1 in the environment)"},
+    OtherOption{"help", "show this help and stop"},
+    OtherOption{"version", "show the version and stop"},
+};
 
-constexpr std::string_view help =
-    "Usage: numirax [--terminal | --window] [--mute] [--help] [--version]\n"
-    "A number-guessing game in French: find the secret number from 1 to 1000.\n"
-    "\n"
-    "  --terminal  play in this terminal (the default)\n"
-    "  --window    play in a window of its own\n"
-    "  --mute      play no tones (so does NUMIRAX_MUTE=1 in the environment)\n"
-    "  --help      show this help and stop\n"
-    "  --version   show the version and stop\n"
-    "\n"
+constexpr std::string_view aboutTheGame =
+    "A number-guessing game in French: find the secret number from 1 to 1000.\n";
+
+constexpr std::string_view aboutTheKeys =
     "Keys: the arrows move the menu marker and Enter chooses; Esc leaves the rules\n"
     "or pauses a game. Names and guesses are typed on a line: Left, Right, Home,\n"
     "End, Ctrl+Left, Ctrl+Right, Ins, Del, Backspace, Esc (empties the line).\n"
@@ -44,22 +48,24 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
-ParsedOptions ParseOptions(std::span<const char* const> arguments, const char* muteVariable) {
+ParsedOptions ParseOptions(std::span<const SurfaceRow> surfaces, std::span<const char* const> arguments,
+                           const char* muteVariable) {
     ParsedOptions parsed;
+    parsed.options.surface = &surfaces.front();
     parsed.options.muted = muteVariable != nullptr && std::string_view(muteVariable) == "1";
     bool help = false;
     bool showVersion = false;
     for (const char* argument : arguments) {
         const std::string_view option(argument);
-        if (option == "--terminal") {
-            parsed.options.surface = Surface::Terminal;
-        } else if (option == "--window") {
-            parsed.options.surface = Surface::Window;
-        } else if (option == "--mute") {
+        const auto named = [option](std::string_view name) { return option == "--" + std::string(name); };
+        const auto surface = std::ranges::find_if(surfaces, named, &SurfaceRow::name);
+        if (surface != surfaces.end()) {
+            parsed.options.surface = &*surface;
+        } else if (named("mute")) {
             parsed.options.muted = true;
-        } else if (option == "--help" || option == "-h") {
+        } else if (named("help") || option == "-h") {
             help = true;
-        } else if (option == "--version") {
+        } else if (named("version")) {
             showVersion = true;
         } else {
             parsed.action = OptionsAction::Refuse;
@@ -76,8 +82,31 @@ ParsedOptions ParseOptions(std::span<const char* const> arguments, const char* m
     return parsed;
 }
 
-std::string_view UsageLine() { return usage; }
-std::string_view HelpText() { return help; }
+std::string UsageLine(std::span<const SurfaceRow> surfaces) {
+    std::string usage = "Usage: numirax [";
+    for (const SurfaceRow& surface : surfaces) {
+        if (&surface != &surfaces.front()) usage += " | ";
+        usage += "--" + std::string(surface.name);
+    }
+    usage += "]";
+    for (const OtherOption& option : otherOptions) usage += " [--" + std::string(option.name) + "]";
+    return usage + "\n";
+}
+
+std::string HelpText(std::span<const SurfaceRow> surfaces) {
+    std::size_t width = 0;
+    for (const SurfaceRow& surface : surfaces) width = std::max(width, surface.name.size());
+    for (const OtherOption& option : otherOptions) width = std::max(width, option.name.size());
+    std::string help = UsageLine(surfaces) + std::string(aboutTheGame) + "\n";
+    const auto line = [&help, width](std::string_view name, std::string_view text) {
+        help += "  --" + std::string(name) + std::string(width - name.size() + 2, ' ') + std::string(text) + "\n";
+    };
+    for (const SurfaceRow& surface : surfaces)
+        line(surface.name, std::string(surface.help) + (&surface == &surfaces.front() ? " (the default)" : ""));
+    for (const OtherOption& option : otherOptions) line(option.name, option.help);
+    return help + "\n" + std::string(aboutTheKeys);
+}
+
 std::string_view VersionText() { return version; }
 
 }  // namespace numirax

@@ -4,18 +4,20 @@
 
 #include "console/Console.h"
 #include "game/Game.h"
-#include "host/terminal/TerminalHost.h"
-#include "host/window/WindowHost.h"
 #include "program/Options.h"
+#include "program/Surfaces.h"
 
 namespace {
 
 using namespace numirax;
 
 int RunGame(Host& host) {
-    {
-        Console console(host);
-        RunToEnd(console);
+    try {
+        {
+            Console console(host);
+            RunToEnd(console);
+        }
+    } catch (const SurfaceClosed&) {  // the player closed the window
     }
     host.GiveBack();
     return 0;
@@ -27,36 +29,27 @@ void Print(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 
 
 int main(int argc, char** argv) {
     // The options are read before any host is made, so a refusal leaves the terminal as it is.
-    const ParsedOptions parsed =
-        ParseOptions(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0), std::getenv("NUMIRAX_MUTE"));
+    const ParsedOptions parsed = ParseOptions(
+        Surfaces(), std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0), std::getenv("NUMIRAX_MUTE"));
     switch (parsed.action) {
     case OptionsAction::Help:
-        Print(stdout, HelpText());
+        Print(stdout, HelpText(Surfaces()));
         return 0;
     case OptionsAction::Version:
         Print(stdout, VersionText());
         return 0;
     case OptionsAction::Refuse:
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
-        Print(stderr, UsageLine());
+        Print(stderr, UsageLine(Surfaces()));
         return 2;
     case OptionsAction::Run:
         break;
     }
-    if (parsed.options.surface == Surface::Window) {
-        std::string problem;
-        std::unique_ptr<window::WindowHost> shown = window::WindowHost::Open({0, 0, parsed.options.muted}, problem);
-        if (!shown) {
-            std::fprintf(stderr, "numirax: %s; numirax without --window plays in the terminal.\n", problem.c_str());
-            return 1;
-        }
-        try {
-            return RunGame(*shown);
-        } catch (const window::WindowClosed&) {  // the player closed the window
-            shown->GiveBack();
-            return 0;
-        }
+    std::string problem;
+    const std::unique_ptr<Host> host = parsed.options.surface->make(parsed.options, problem);
+    if (!host) {
+        std::fprintf(stderr, "numirax: %s\n", problem.c_str());
+        return 1;
     }
-    TerminalHost host(parsed.options.muted);
-    return RunGame(host);
+    return RunGame(*host);
 }

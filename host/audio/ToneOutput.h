@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/Host.h"
-#include "host/RealClock.h"
+#include "host/realtime/RealClock.h"
 #include "host/audio/SoundTrack.h"
 
 namespace numirax::audio {

@@ -47,7 +47,7 @@ public:
     int presents = 0;
     std::function<void(const Frame&)> onPresent;
 
-    StartDisplay Adopt() override { return start; }
+    StartDisplay DisplayAtStart() override { return start; }
     void Present(const Frame& frame) override;
     void PumpKeys(std::vector<Keystroke>& arrived) override;
     void KeyWanted(std::int64_t nowNs) override;

@@ -21,12 +21,6 @@ unsigned GlyphRow(ScreenMode mode, CellSize cell, std::uint8_t character, int y)
     return (row << 1) | (IsLineDrawing(character) ? row & 1 : 0);
 }
 
-bool Phase(std::int64_t nowNs, std::int64_t phaseNs) { return nowNs < 0 || (nowNs / phaseNs) % 2 == 0; }
-
-std::int64_t NextEdge(std::int64_t nowNs, std::int64_t phaseNs) {
-    return nowNs < 0 ? phaseNs : (nowNs / phaseNs + 1) * phaseNs;
-}
-
 }  // namespace
 
 CellSize CellSizeOf(ScreenMode mode, int rows) {
@@ -129,23 +123,34 @@ const std::vector<Rect>& Renderer::Render(const Frame& frame, std::int64_t nowNs
     damage.clear();
     cursorBlinks = textBlinks = false;
     if (!Reshape(frame)) return damage;
-    const bool cursorOn = Phase(nowNs, cursorPhaseNs), textOn = Phase(nowNs, textBlinkPhaseNs);
+    const bool cursorOn = realtime::BlinkShown(nowNs, realtime::cursorPhaseNs),
+               textOn = realtime::BlinkShown(nowNs, realtime::textBlinkPhaseNs);
     const bool fresh = drawn.empty();
     if (fresh) drawn.assign(static_cast<std::size_t>(columns) * rows, Look{});
+    // Each row's changed cells in runs; runs a cell or two apart are one, as a rectangle
+    // costs its consumer more than the few cells between them.
+    constexpr int mergedGap = 2;
     for (int row = 0; row < rows; ++row) {
         int first = -1, last = -1;
+        auto closeRun = [&] {
+            if (first >= 0)
+                damage.push_back({first * cell.width, row * cell.height, (last - first + 1) * cell.width, cell.height});
+        };
         for (int column = 0; column < columns; ++column) {
             const Look look = LookOf(frame, row, column, cursorOn, textOn);
             Look& old = drawn[static_cast<std::size_t>(row) * columns + column];
             if (fresh || look != old) {
                 Draw(look, mode, row, column);
                 old = look;
+                if (first >= 0 && column - last > mergedGap + 1) {
+                    closeRun();
+                    first = -1;
+                }
                 if (first < 0) first = column;
                 last = column;
             }
         }
-        if (first >= 0)
-            damage.push_back({first * cell.width, row * cell.height, (last - first + 1) * cell.width, cell.height});
+        closeRun();
     }
     // Whether anything visible depends on the blink phases.
     const bool cursorInGrid = frame.cursorShape != CursorShape::Hidden && frame.cursorRow >= 1 &&
@@ -163,8 +168,8 @@ const std::vector<Rect>& Renderer::Render(const Frame& frame, std::int64_t nowNs
 
 std::int64_t Renderer::NextChangeNs(std::int64_t nowNs) const {
     std::int64_t next = never;
-    if (cursorBlinks) next = NextEdge(nowNs, cursorPhaseNs);
-    if (textBlinks) next = std::min(next, NextEdge(nowNs, textBlinkPhaseNs));
+    if (cursorBlinks) next = realtime::NextBlinkNs(nowNs, realtime::cursorPhaseNs);
+    if (textBlinks) next = std::min(next, realtime::NextBlinkNs(nowNs, realtime::textBlinkPhaseNs));
     return next;
 }
 

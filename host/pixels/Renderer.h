@@ -22,8 +22,7 @@
 // as `PixelFormat` says: Argb is the 32-bit value 0xAARRGGBB (SDL's ARGB8888), Rgba is the
 // bytes R, G, B, A in memory (a canvas's ImageData). A frame without a palette is black.
 //
-// Blinking, at the rate of the VGA's 70 Hz text mode: the cursor shows for 8 refreshes and
-// hides for 8, blinking text attributes (bit 7) for 16 and 16; both are shown from time 0.
+// Blinking at the VGA's rates (host/realtime/Blink.h).
 // Cursors: Line and LowerHalf in the cell's foreground colour over scan lines 13-14 (of 16;
 // 6-7 of 8) or the lower half; Block and LowerHalfBlock combine `cursorColour` with the cell's
 // indexes by exclusive-or. A cursor outside the grid is not drawn.
@@ -35,10 +34,10 @@
 // for WebAssembly compiles host/pixels/*.cpp and needs neither FreeType nor the fonts.
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "host/Host.h"
+#include "host/realtime/Blink.h"
 
 namespace numirax::pixels {
 
@@ -62,10 +61,7 @@ constexpr std::uint8_t EightBit(std::uint8_t intensity) {
 }
 std::uint32_t Pack(Rgb colour, PixelFormat format);
 
-inline constexpr std::int64_t vgaRefreshNs = 14'268'000;  // 70.086 Hz
-inline constexpr std::int64_t cursorPhaseNs = 8 * vgaRefreshNs;
-inline constexpr std::int64_t textBlinkPhaseNs = 16 * vgaRefreshNs;
-inline constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
+using realtime::never;
 
 class Renderer {
 public:
@@ -80,8 +76,6 @@ public:
     // When the last rendered frame next looks different by blinking alone; `never` if it has
     // nothing that blinks.
     std::int64_t NextChangeNs(std::int64_t nowNs) const;
-    // The next Render draws every cell.
-    void Invalidate() { drawn.clear(); }
 
 private:
     // How one cell looks at one moment; a cell is drawn again when this changes.

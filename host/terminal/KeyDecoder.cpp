@@ -2,64 +2,79 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
-#include "host/terminal/KeyTables.h"
+#include "host/keys/Utf8.h"
+#include "host/terminal/TerminalKeys.h"
 
 namespace numirax {
 namespace {
 
-using keys::FunctionKey;
+using keys::NamedKey;
 
 constexpr std::size_t longestSequence = 64;
 
 // The numbers of "CSI n ~" (xterm, VT220, Linux console and rxvt agree on most of them).
 struct TildeKey {
     int number;
-    FunctionKey key;
+    NamedKey key;
     unsigned modifiers;
 };
 constexpr std::array<TildeKey, 28> tildeKeys = {{
-    {1, FunctionKey::Home, 0},     {2, FunctionKey::Insert, 0},   {3, FunctionKey::Delete, 0},
-    {4, FunctionKey::End, 0},      {5, FunctionKey::PageUp, 0},   {6, FunctionKey::PageDown, 0},
-    {7, FunctionKey::Home, 0},     {8, FunctionKey::End, 0},      {11, FunctionKey::F1, 0},
-    {12, FunctionKey::F2, 0},      {13, FunctionKey::F3, 0},      {14, FunctionKey::F4, 0},
-    {15, FunctionKey::F5, 0},      {17, FunctionKey::F6, 0},      {18, FunctionKey::F7, 0},
-    {19, FunctionKey::F8, 0},      {20, FunctionKey::F9, 0},      {21, FunctionKey::F10, 0},
-    {23, FunctionKey::F11, 0},     {24, FunctionKey::F12, 0},
+    {1, NamedKey::Home, 0},     {2, NamedKey::Insert, 0},   {3, NamedKey::Delete, 0},
+    {4, NamedKey::End, 0},      {5, NamedKey::PageUp, 0},   {6, NamedKey::PageDown, 0},
+    {7, NamedKey::Home, 0},     {8, NamedKey::End, 0},      {11, NamedKey::F1, 0},
+    {12, NamedKey::F2, 0},      {13, NamedKey::F3, 0},      {14, NamedKey::F4, 0},
+    {15, NamedKey::F5, 0},      {17, NamedKey::F6, 0},      {18, NamedKey::F7, 0},
+    {19, NamedKey::F8, 0},      {20, NamedKey::F9, 0},      {21, NamedKey::F10, 0},
+    {23, NamedKey::F11, 0},     {24, NamedKey::F12, 0},
     // rxvt's Shift+F3 to Shift+F10 (its Shift+F1 and F2 collide with F11 and F12).
-    {25, FunctionKey::F3, keys::shift}, {26, FunctionKey::F4, keys::shift},
-    {28, FunctionKey::F5, keys::shift}, {29, FunctionKey::F6, keys::shift},
-    {31, FunctionKey::F7, keys::shift}, {32, FunctionKey::F8, keys::shift},
-    {33, FunctionKey::F9, keys::shift}, {34, FunctionKey::F10, keys::shift},
+    {25, NamedKey::F3, keys::shift}, {26, NamedKey::F4, keys::shift},
+    {28, NamedKey::F5, keys::shift}, {29, NamedKey::F6, keys::shift},
+    {31, NamedKey::F7, keys::shift}, {32, NamedKey::F8, keys::shift},
+    {33, NamedKey::F9, keys::shift}, {34, NamedKey::F10, keys::shift},
 }};
 
 // The final letters of "CSI [1;m] X" and "SS3 X"; rxvt's lower-case arrows are Shift after
 // CSI and Ctrl after SS3 (the callers add those).
 struct LetterKey {
     char letter;
-    FunctionKey key;
+    NamedKey key;
 };
 constexpr std::array<LetterKey, 14> letterKeys = {{
-    {'A', FunctionKey::Up},      {'B', FunctionKey::Down},   {'C', FunctionKey::Right},
-    {'D', FunctionKey::Left},    {'H', FunctionKey::Home},   {'F', FunctionKey::End},
-    {'P', FunctionKey::F1},      {'Q', FunctionKey::F2},     {'R', FunctionKey::F3},
-    {'S', FunctionKey::F4},
-    {'a', FunctionKey::Up},      {'b', FunctionKey::Down},   {'c', FunctionKey::Right},
-    {'d', FunctionKey::Left},
+    {'A', NamedKey::Up},      {'B', NamedKey::Down},   {'C', NamedKey::Right},
+    {'D', NamedKey::Left},    {'H', NamedKey::Home},   {'F', NamedKey::End},
+    {'P', NamedKey::F1},      {'Q', NamedKey::F2},     {'R', NamedKey::F3},
+    {'S', NamedKey::F4},
+    {'a', NamedKey::Up},      {'b', NamedKey::Down},   {'c', NamedKey::Right},
+    {'d', NamedKey::Left},
 }};
 
-// The kitty protocol's code for Pause, and its keypad keys: digits and signs type their
-// characters, the cursor keys (Num Lock off) are the cursor block's, as on the PC.
+// The kitty protocol's code for Pause, and its keypad keys from KP_0 on, by their places.
 constexpr int kittyPause = 57362;
 constexpr int kittyKeypadZero = 57399;
-constexpr std::array<char, 8> kittyKeypadSigns = {'.', '/', '*', '-', '+', '\r', '=', ','};  // from 57409
-constexpr int kittyKeypadLeft = 57417;
-constexpr std::array<FunctionKey, 10> kittyKeypadCursor = {
-    FunctionKey::Left,   FunctionKey::Right, FunctionKey::Up,     FunctionKey::Down,  FunctionKey::PageUp,
-    FunctionKey::PageDown, FunctionKey::Home, FunctionKey::End,   FunctionKey::Insert, FunctionKey::Delete,
+constexpr int kittyKeypadEnter = 57414;
+constexpr std::array<std::string_view, 28> kittyKeypad = {
+    "Numpad0", "Numpad1", "Numpad2", "Numpad3", "Numpad4", "Numpad5", "Numpad6", "Numpad7", "Numpad8", "Numpad9",
+    "NumpadDecimal", "NumpadDivide", "NumpadMultiply", "NumpadSubtract", "NumpadAdd", "", "NumpadEqual",
+    "NumpadComma",
+    // KP_LEFT to KP_DELETE: the same places without Num Lock.
+    "Numpad4", "Numpad6", "Numpad8", "Numpad2", "Numpad9", "Numpad3", "Numpad7", "Numpad1", "Numpad0",
+    "NumpadDecimal",
 };
+constexpr int kittyKeypadLeft = kittyKeypadZero + 18;
 
-std::optional<FunctionKey> TildeKeyOf(int number) {
+// A key of the keypad as kitty reports it.
+std::optional<Keystroke> FromKittyKeypad(int code, unsigned modifiers) {
+    if (code == kittyKeypadEnter) return keys::FromNamedKey(keys::NamedKey::Enter, modifiers);
+    const keys::Place* place = keys::PlaceOfCode(kittyKeypad[static_cast<std::size_t>(code - kittyKeypadZero)]);
+    if (!place) return std::nullopt;
+    if (code >= kittyKeypadLeft)
+        return place->numLockOff ? keys::FromNamedKey(*place->numLockOff, modifiers) : std::nullopt;
+    return keys::WithModifiers(*place, static_cast<unsigned char>(place->typed), modifiers);
+}
+
+std::optional<NamedKey> TildeKeyOf(int number) {
     for (const TildeKey& entry : tildeKeys)
         if (entry.number == number) return entry.key;
     return std::nullopt;
@@ -69,7 +84,7 @@ unsigned TildeModifiersOf(int number) {
         if (entry.number == number) return entry.modifiers;
     return 0;
 }
-std::optional<FunctionKey> LetterKeyOf(char letter) {
+std::optional<NamedKey> LetterKeyOf(char letter) {
     for (const LetterKey& entry : letterKeys)
         if (entry.letter == letter) return entry.key;
     return std::nullopt;
@@ -129,16 +144,16 @@ void DecodeCsi(std::string_view parameters, char final, std::vector<Keystroke>& 
         case '@': {
             int number = numbers[0];
             if (number == 27) {  // xterm modifyOtherKeys: CSI 27 ; modifiers ; code ~
-                PushKey(keys::FromCharacterKey(static_cast<char32_t>(ParameterAt(numbers, 2)), modifiers), out);
+                PushKey(terminal::FromCharacterKey(static_cast<char32_t>(ParameterAt(numbers, 2)), modifiers), out);
                 return;
             }
-            std::optional<FunctionKey> key = TildeKeyOf(number);
+            std::optional<NamedKey> key = TildeKeyOf(number);
             if (!key) return;
             modifiers |= TildeModifiersOf(number);
             if (final == '^') modifiers |= keys::ctrl;  // rxvt's suffixes
             if (final == '$') modifiers |= keys::shift;
             if (final == '@') modifiers |= keys::ctrl | keys::shift;
-            out.push_back(keys::FromFunctionKey(*key, modifiers));
+            PushKey(keys::FromNamedKey(*key, modifiers), out);
             return;
         }
         case 'u': {  // kitty: CSI code[:alternates] ; modifiers[:event] u
@@ -148,17 +163,11 @@ void DecodeCsi(std::string_view parameters, char final, std::vector<Keystroke>& 
                 out.push_back(ctrlBreak);
                 return;
             }
-            if (code >= kittyKeypadZero && code < kittyKeypadZero + 10) {
-                code = '0' + (code - kittyKeypadZero);
-            } else if (code >= kittyKeypadZero + 10 && code < kittyKeypadLeft) {
-                code = kittyKeypadSigns[static_cast<std::size_t>(code - kittyKeypadZero - 10)];
-                if (code == 0) return;
-            } else if (code >= kittyKeypadLeft && code < kittyKeypadLeft + 10) {
-                out.push_back(keys::FromFunctionKey(kittyKeypadCursor[static_cast<std::size_t>(code - kittyKeypadLeft)],
-                                                    modifiers));
+            if (code >= kittyKeypadZero && code < kittyKeypadZero + static_cast<int>(kittyKeypad.size())) {
+                PushKey(FromKittyKeypad(code, modifiers), out);
                 return;
             }
-            PushKey(keys::FromCharacterKey(static_cast<char32_t>(code), modifiers), out);
+            PushKey(terminal::FromCharacterKey(static_cast<char32_t>(code), modifiers), out);
             return;
         }
         case 'Z':
@@ -168,8 +177,8 @@ void DecodeCsi(std::string_view parameters, char final, std::vector<Keystroke>& 
             modifiers |= keys::shift;
             [[fallthrough]];
         default:
-            if (std::optional<FunctionKey> key = LetterKeyOf(final))
-                out.push_back(keys::FromFunctionKey(*key, modifiers));
+            if (std::optional<NamedKey> key = LetterKeyOf(final))
+                PushKey(keys::FromNamedKey(*key, modifiers), out);
     }
 }
 
@@ -179,27 +188,8 @@ void DecodeSs3(std::string_view parameters, char final, std::vector<Keystroke>& 
     // Old xterms put the modifier alone ("ESC O 5 P"), newer ones "ESC O 1;5P".
     unsigned modifiers = ModifierBits(numbers.size() > 1 ? numbers[1] : numbers[0]);
     if (final >= 'a' && final <= 'd') modifiers |= keys::ctrl;
-    if (std::optional<FunctionKey> key = LetterKeyOf(final))
-        out.push_back(keys::FromFunctionKey(*key, modifiers));
-}
-
-// The length of the UTF-8 sequence a lead byte opens, or 0 for a byte that opens none.
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// Whether a byte continues a UTF-8 sequence at `index`: the second byte's range rules out
-// overlong forms, surrogates and code points past U+10FFFF.
-bool Continues(unsigned char lead, std::size_t index, unsigned char byte) {
-    unsigned char low = 0x80, high = 0xBF;
-    if (index == 1 && lead == 0xE0) low = 0xA0;
-    if (index == 1 && lead == 0xED) high = 0x9F;
-    if (index == 1 && lead == 0xF0) low = 0x90;
-    if (index == 1 && lead == 0xF4) high = 0x8F;
-    return byte >= low && byte <= high;
+    if (std::optional<NamedKey> key = LetterKeyOf(final))
+        PushKey(keys::FromNamedKey(*key, modifiers), out);
 }
 
 // Applies Alt to a keystroke decoded after an Esc prefix.
@@ -214,10 +204,10 @@ std::optional<Keystroke> WithAlt(Keystroke key) {
     if (key.character < 32 || key.character == 127) {
         if (key == Keystroke{27, 1} || key == Keystroke{13, 28} || key == Keystroke{9, 15} ||
             key.scan == 14)
-            return keys::FromCharacterKey(code, keys::alt);
+            return terminal::FromCharacterKey(code, keys::alt);
         return std::nullopt;
     }
-    return keys::FromCharacterKey(code, keys::alt);
+    return terminal::FromCharacterKey(code, keys::alt);
 }
 
 // Each reader below looks at the bytes at the front of `rest` and returns how many of them make
@@ -226,18 +216,18 @@ std::optional<Keystroke> WithAlt(Keystroke key) {
 constexpr std::size_t needMore = 0;
 
 // "ESC [ [ A" to "ESC [ [ E": the Linux console's F1 to F5.
-std::size_t ReadLinuxFunctionKey(std::string_view rest, bool final, std::vector<Keystroke>& out) {
+std::size_t ReadLinuxNamedKey(std::string_view rest, bool final, std::vector<Keystroke>& out) {
     if (rest.size() == 3) return final ? 3 : needMore;  // cut: dropped
     char letter = rest[3];
     if (letter >= 'A' && letter <= 'E')
-        out.push_back(keys::FromFunctionKey(static_cast<FunctionKey>(static_cast<int>(FunctionKey::F1) + (letter - 'A')), 0));
+        PushKey(keys::FromNamedKey(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + (letter - 'A')), 0), out);
     return 4;
 }
 
 // "ESC [ parameters final" and "ESC O parameters final".
 std::size_t ReadControlSequence(std::string_view rest, bool final, std::vector<Keystroke>& out) {
     const char kind = rest[1];
-    if (kind == '[' && rest.size() >= 3 && rest[2] == '[') return ReadLinuxFunctionKey(rest, final, out);
+    if (kind == '[' && rest.size() >= 3 && rest[2] == '[') return ReadLinuxNamedKey(rest, final, out);
     std::size_t end = 2;
     // Parameters and intermediates; rxvt ends some sequences with '$', read as final.
     while (end < rest.size()) {
@@ -248,7 +238,7 @@ std::size_t ReadControlSequence(std::string_view rest, bool final, std::vector<K
     if (end == rest.size()) {
         if (!final && rest.size() < longestSequence) return needMore;
         if (rest.size() > 2) return std::min(rest.size(), longestSequence);  // cut: dropped
-        PushKey(keys::FromCharacterKey(static_cast<char32_t>(kind), keys::alt), out);  // Alt+[ or Alt+O
+        PushKey(terminal::FromCharacterKey(static_cast<char32_t>(kind), keys::alt), out);  // Alt+[ or Alt+O
         return 2;
     }
     // Too long to be a key: cut where it is cut when it comes in pieces.
@@ -267,24 +257,17 @@ std::size_t ReadControlSequence(std::string_view rest, bool final, std::vector<K
 // A UTF-8 character; an ill-formed sequence types nothing and is dropped up to the first byte
 // that cannot continue it.
 std::size_t ReadUtf8(std::string_view rest, bool final, std::vector<Keystroke>& out) {
-    auto lead = static_cast<unsigned char>(rest[0]);
-    std::size_t length = Utf8Length(lead);
-    if (length == 0) return 1;
-    std::size_t have = 1;
-    while (have < length && have < rest.size() && Continues(lead, have, static_cast<unsigned char>(rest[have])))
-        ++have;
-    if (have < length) return have == rest.size() && !final ? needMore : have;
-    char32_t code = lead & (0xFF >> (length + 1));
-    for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(rest[i]) & 0x3F);
-    PushKey(keys::FromCharacterKey(code, 0), out);
-    return length;
+    keys::Utf8Character character = keys::ReadUtf8(rest);
+    if (character.length == 0) return final ? rest.size() : needMore;
+    if (character.code) PushKey(terminal::FromCharacterKey(*character.code, 0), out);
+    return character.length;
 }
 
 // A byte from 0x80 up where the terminal speaks no UTF-8: a Latin-1 character, or in ASCII
 // nothing at all (as are Latin-1's C1 controls).
 std::size_t ReadEightBit(std::string_view rest, Charset charset, std::vector<Keystroke>& out) {
     auto byte = static_cast<unsigned char>(rest[0]);
-    if (charset == Charset::Latin1 && byte >= 0xA0) PushKey(keys::FromCharacterKey(byte, 0), out);
+    if (charset == Charset::Latin1 && byte >= 0xA0) PushKey(terminal::FromCharacterKey(byte, 0), out);
     return 1;
 }
 
@@ -330,7 +313,7 @@ std::size_t ReadKey(std::string_view rest, bool final, const Speech& speech, std
     if (lead == 27) return ReadEscape(rest, final, speech, out);
     if (lead >= 0x80)
         return speech.charset == Charset::Utf8 ? ReadUtf8(rest, final, out) : ReadEightBit(rest, speech.charset, out);
-    PushKey(keys::FromLegacyByte(lead, speech.eraseByte), out);
+    PushKey(terminal::FromLegacyByte(lead, speech.eraseByte), out);
     return 1;
 }
 

@@ -44,6 +44,24 @@ int CellWidth(const Frame& frame) { return frame.mode == ScreenMode::Graphics320
 
 const Palette& PaletteOf(const Frame& frame) { return frame.palette ? *frame.palette : palettes::standard; }
 
+int DigitCount(int value) {
+    int count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// A CSI sequence with an optional count: the count is left out where it is 1.
+int CountedCost(int count) { return 3 + (count > 1 ? DigitCount(count) : 0); }
+
+void AppendCounted(int count, char final, std::string& out) {
+    out += "\x1b[";
+    if (count > 1) AppendNumber(count, out);
+    out += final;
+}
+
 }  // namespace
 
 void ScreenWriter::SetWindowSize(int rows, int columns) {
@@ -101,22 +119,108 @@ ScreenWriter::Look ScreenWriter::LookOf(const Frame& frame, int row, int column,
     return look;
 }
 
-void ScreenWriter::MoveTo(int row, int column, std::string& out) {
-    if (row == atRow && column == atColumn) return;
-    if (row == atRow && atColumn > 0 && column > atColumn) {  // further along the row: shorter
-        out += "\x1b[";
-        if (column - atColumn > 1) AppendNumber(column - atColumn, out);
-        out += 'C';
-        atColumn = column;
-        return;
+bool ScreenWriter::LooksAlike(const Look& look, const Look& old, bool anyInk) {
+    if (look == old) return true;
+    return anyInk && look.valid && old.valid && IsBlank(look.glyph) && IsBlank(old.glyph) && !look.underline &&
+           !old.underline && look.background == old.background;
+}
+
+bool ScreenWriter::PenFits(const Look& look, bool anyInk) const {
+    if (!pen.known || pen.background != look.background || pen.underline != look.underline) return false;
+    return pen.foreground == look.foreground || (anyInk && IsBlank(look.glyph) && !look.underline);
+}
+
+int ScreenWriter::RewriteCost(int column) const {
+    if (!rendering || CellWidth(*rendering) != 1) return -1;
+    const GlyphTable& glyphs = Glyphs(charset);
+    int cost = 0;
+    for (int at = atColumn; at < column; ++at) {
+        int gridRow = atRow - originRow + 1, gridColumn = at - originColumn + 1;
+        if (gridRow < 1 || gridRow > shownRows || gridColumn < 1 || gridColumn > shownColumns) return -1;
+        const Look& look = shown[static_cast<std::size_t>(gridRow - 1) * shownColumns + (gridColumn - 1)];
+        if (!look.valid || !PenFits(look, renderingAnyInk)) return -1;
+        cost += glyphs.picture[look.glyph].length;
     }
-    out += "\x1b[";
-    AppendNumber(row, out);
-    out += ';';
-    AppendNumber(column, out);
-    out += 'H';
+    return cost;
+}
+
+// Candidates: the absolute position, or a step down or up followed by one along the row (a
+// forward step, backspaces, a backward step, or the cells in between written again as they
+// stand). A carriage return is not among them: the terminal's output settings could turn it
+// into a new line.
+int ScreenWriter::Route(int row, int column, std::string* out) {
+    if (row == atRow && column == atColumn) return 0;
+    const int absoluteCost = 2 + DigitCount(row) + (column > 1 ? 1 + DigitCount(column) : 0) + 1;
+    enum class Vertical : std::uint8_t { None, Index, Down, Up };
+    enum class Along : std::uint8_t { None, Forward, Rewrite, Backspaces, Backward };
+    Vertical vertical = Vertical::None;
+    Along along = Along::None;
+    int relativeCost = 1 << 20;
+    if (atRow > 0 && atColumn > 0) {
+        int verticalCost = 0;
+        if (row == atRow + 1 && row <= terminalRows - 1) {  // an index there cannot scroll
+            vertical = Vertical::Index;
+            verticalCost = 2;
+        } else if (row > atRow) {
+            vertical = Vertical::Down;
+            verticalCost = CountedCost(row - atRow);
+        } else if (row < atRow) {
+            vertical = Vertical::Up;
+            verticalCost = CountedCost(atRow - row);
+        }
+        int alongCost = 0;
+        if (column > atColumn) {
+            along = Along::Forward;
+            alongCost = CountedCost(column - atColumn);
+            int rewrite = vertical == Vertical::None ? RewriteCost(column) : -1;
+            if (rewrite >= 0 && rewrite < alongCost) {
+                along = Along::Rewrite;
+                alongCost = rewrite;
+            }
+        } else if (column < atColumn) {
+            along = atColumn - column <= 3 ? Along::Backspaces : Along::Backward;
+            alongCost = along == Along::Backspaces ? atColumn - column : CountedCost(atColumn - column);
+        }
+        relativeCost = verticalCost + alongCost;
+    }
+    const bool absolute = absoluteCost <= relativeCost;
+    if (!out) return absolute ? absoluteCost : relativeCost;
+    std::string& bytes = *out;
+    if (absolute) {
+        bytes += "\x1b[";
+        AppendNumber(row, bytes);
+        if (column > 1) {
+            bytes += ';';
+            AppendNumber(column, bytes);
+        }
+        bytes += 'H';
+    } else {
+        switch (vertical) {
+            case Vertical::None: break;
+            case Vertical::Index: bytes += "\x1b" "D"; break;
+            case Vertical::Down: AppendCounted(row - atRow, 'B', bytes); break;
+            case Vertical::Up: AppendCounted(atRow - row, 'A', bytes); break;
+        }
+        switch (along) {
+            case Along::None: break;
+            case Along::Forward: AppendCounted(column - atColumn, 'C', bytes); break;
+            case Along::Rewrite: {
+                const GlyphTable& glyphs = Glyphs(charset);
+                for (int at = atColumn; at < column; ++at) {
+                    const Look& look = shown[static_cast<std::size_t>(row - originRow) * shownColumns +
+                                             (at - originColumn)];
+                    bytes += glyphs.picture[look.glyph].View();
+                }
+                break;
+            }
+            case Along::Backspaces: bytes.append(static_cast<std::size_t>(atColumn - column), '\b'); break;
+            case Along::Backward: AppendCounted(atColumn - column, 'D', bytes); break;
+        }
+    }
+    const int cost = absolute ? absoluteCost : relativeCost;
     atRow = row;
     atColumn = column;
+    return cost;
 }
 
 void ScreenWriter::AppendColour(const Rgb& colour, bool background, std::string& out) const {
@@ -197,12 +301,92 @@ void ScreenWriter::RenderTooSmall(const Frame& frame, int width, std::string& ou
     known = true;
 }
 
+bool ScreenWriter::TerminalCursorWanted(const Frame& frame) {
+    return frame.mode == ScreenMode::Text &&
+           (frame.cursorShape == CursorShape::Line || frame.cursorShape == CursorShape::LowerHalf) &&
+           frame.cursorRow >= 1 && frame.cursorRow <= frame.rows && frame.cursorColumn >= 1 &&
+           frame.cursorColumn <= frame.columns;
+}
+
+// The changed cells go out in runs along a row that one pen can draw, the runs grouped by pen
+// and each next one the cheapest to reach, so that a screen of a few colours sets each colour
+// once a frame. A frame that changes much (a new screen) goes out in reading order: the search
+// would cost more than it saves.
+void ScreenWriter::EmitChanges(const Frame& frame, bool anyInk, std::string& out) {
+    constexpr std::size_t orderedLimit = 256;
+    rendering = &frame;
+    renderingAnyInk = anyInk;
+    if (changes.size() > orderedLimit) {
+        for (const Change& change : changes) WriteCell(frame, change, anyInk, out);
+        rendering = nullptr;
+        return;
+    }
+    // A run: changes[first, first + length), with the ink its letters need (none for blanks).
+    runs.clear();
+    for (std::size_t at = 0; at < changes.size(); ++at) {
+        const Look& look = shown[changes[at].index];
+        const bool inkless = anyInk && IsBlank(look.glyph) && !look.underline;
+        if (!runs.empty()) {
+            Run& run = runs.back();
+            const Change& last = changes[run.first + run.length - 1];
+            const Look& first = shown[changes[run.first].index];
+            if (last.row == changes[at].row && last.column + 1 == changes[at].column &&
+                first.background == look.background && first.underline == look.underline &&
+                (inkless || !run.inked || run.ink == look.foreground)) {
+                if (!inkless && !run.inked) run.ink = look.foreground;
+                run.inked = run.inked || !inkless;
+                ++run.length;
+                continue;
+            }
+        }
+        runs.push_back({at, 1, !inkless, look.foreground, false});
+    }
+    const int cellWidth = CellWidth(frame);
+    std::size_t firstLeft = 0;
+    for (std::size_t left = runs.size(); left > 0; --left) {
+        while (runs[firstLeft].written) ++firstLeft;
+        std::size_t best = firstLeft;
+        int bestCost = 1 << 30;
+        for (std::size_t at = firstLeft; at < runs.size(); ++at) {
+            const Run& run = runs[at];
+            const Look& look = shown[changes[run.first].index];
+            if (run.written || !pen.known || pen.background != look.background || pen.underline != look.underline ||
+                (run.inked && pen.foreground != run.ink))
+                continue;
+            const Change& start = changes[run.first];
+            int cost = Route(originRow + start.row - 1, originColumn + (start.column - 1) * cellWidth, nullptr);
+            if (cost < bestCost) {
+                best = at;
+                bestCost = cost;
+                if (cost == 0) break;
+            }
+        }
+        Run& run = runs[best];
+        run.written = true;
+        for (std::size_t at = run.first; at < run.first + run.length; ++at) WriteCell(frame, changes[at], anyInk, out);
+    }
+    rendering = nullptr;
+}
+
+void ScreenWriter::WriteCell(const Frame& frame, const Change& change, bool anyInk, std::string& out) {
+    const GlyphTable& glyphs = Glyphs(charset);
+    const int cellWidth = CellWidth(frame);
+    const int columns = windowColumns > 0 ? windowColumns : frame.columns * cellWidth;
+    Look& look = shown[change.index];
+    const int terminalColumn = originColumn + (change.column - 1) * cellWidth;
+    MoveTo(originRow + change.row - 1, terminalColumn, out);
+    if (PenFits(look, anyInk))
+        look.foreground = pen.foreground;  // the blank is shown in the pen's ink
+    else
+        SetPen(look, out);
+    out += glyphs.picture[look.glyph].View();
+    if (cellWidth == 2) out += glyphs.continuation[look.glyph].View();
+    // Past the right edge the terminal holds the cursor on the last column.
+    atColumn = terminalColumn + cellWidth <= columns ? terminalColumn + cellWidth : 0;
+}
+
 void ScreenWriter::PlaceCursor(const Frame& frame, std::string& out) {
-    bool wanted = frame.mode == ScreenMode::Text &&
-                  (frame.cursorShape == CursorShape::Line || frame.cursorShape == CursorShape::LowerHalf) &&
-                  frame.cursorRow >= 1 && frame.cursorRow <= frame.rows && frame.cursorColumn >= 1 &&
-                  frame.cursorColumn <= frame.columns;
-    if (!wanted) {
+    if (!TerminalCursorWanted(frame)) {
         if (cursorVisible) out += "\x1b[?25l";
         cursorVisible = false;
         return;
@@ -293,7 +477,10 @@ void ScreenWriter::Render(const Frame& frame, bool blinkVisible, std::string& ou
     const std::size_t cursorNow = cursorIndex(frame.cursorRow, frame.cursorColumn);
     const std::size_t cursorBefore = cursorIndex(renderedCursorRow, renderedCursorColumn);
 
-    const GlyphTable& glyphs = Glyphs(charset);
+    // Without the terminal's own cursor on the screen, the ink of a blank is never seen (a
+    // cursor may take its colour from the cell under it).
+    const bool anyInk = !TerminalCursorWanted(frame);
+    changes.clear();
     for (int row = 1; row <= frame.rows; ++row) {
         for (int column = 1; column <= frame.columns; ++column) {
             const std::size_t index = static_cast<std::size_t>(row - 1) * frame.columns + (column - 1);
@@ -303,17 +490,13 @@ void ScreenWriter::Render(const Frame& frame, bool blinkVisible, std::string& ou
                 continue;
             Look look = LookOf(frame, row, column, blinkVisible);
             Look& old = shown[index];
-            if (look == old) continue;
-            int terminalColumn = originColumn + (column - 1) * cellWidth;
-            MoveTo(originRow + row - 1, terminalColumn, out);
-            SetPen(look, out);
-            out += glyphs.picture[look.glyph].View();
-            if (cellWidth == 2) out += glyphs.continuation[look.glyph].View();
-            // Past the right edge the terminal holds the cursor on the last column.
-            atColumn = terminalColumn + cellWidth <= columns ? terminalColumn + cellWidth : 0;
+            if (LooksAlike(look, old, anyInk)) continue;
             old = look;
+            changes.push_back({row, column, index});
         }
     }
+    terminalRows = rows;
+    EmitChanges(frame, anyInk, out);
     renderedCells = frame.cells;
     renderedPalette = colours;
     renderedBlinkVisible = blinkVisible;

@@ -50,13 +50,33 @@ private:
         bool known = false;
     };
 
+    // A cell changed by the frame being rendered, in grid coordinates.
+    struct Change {
+        int row = 0, column = 0;
+        std::size_t index = 0;
+    };
+
     Look LookOf(const Frame& frame, int row, int column, bool blinkVisible) const;
-    void MoveTo(int row, int column, std::string& out);
+    // Whether the terminal shows `look` where it shows `old`: with `anyInk`, a blank shows
+    // only its background, whatever its foreground.
+    static bool LooksAlike(const Look& look, const Look& old, bool anyInk);
+    bool PenFits(const Look& look, bool anyInk) const;
+    void EmitChanges(const Frame& frame, bool anyInk, std::string& out);
+    void WriteCell(const Frame& frame, const Change& change, bool anyInk, std::string& out);
+    // The cheapest way from where the terminal's cursor is to a terminal position, in bytes;
+    // with `out`, the bytes are written and the cursor taken there.
+    int Route(int row, int column, std::string* out);
+    void MoveTo(int row, int column, std::string& out) { Route(row, column, &out); }
+    // Bytes that rewrite the cells from the cursor up to `column` on its row as they are
+    // already shown, with the pen as it is; -1 where that is not possible.
+    int RewriteCost(int column) const;
     void EraseWindow(int gridRows, std::string& out);
     void SetPen(const Look& look, std::string& out);
     void AppendColour(const Rgb& colour, bool background, std::string& out) const;
     void RenderTooSmall(const Frame& frame, int width, std::string& out);
     void PlaceCursor(const Frame& frame, std::string& out);
+    // Whether the frame is shown with the terminal's own cursor (the text mode's line input).
+    static bool TerminalCursorWanted(const Frame& frame);
 
     ColourDepth depth;
     Charset charset;
@@ -75,6 +95,18 @@ private:
     Pen pen;
     int originRow = 1, originColumn = 1;   // terminal position of the grid's top left cell
     int atRow = 0, atColumn = 0;           // where the terminal's cursor is; 0 for unknown
+    int terminalRows = 0;                  // rows of the terminal as rendered to
+    const Frame* rendering = nullptr;      // the frame being rendered, for rewrites
+    bool renderingAnyInk = false;
+    // Changed cells side by side on a row that one pen draws; `ink` is what its letters need.
+    struct Run {
+        std::size_t first = 0, length = 0;
+        bool inked = false;
+        Rgb ink;
+        bool written = false;
+    };
+    std::vector<Change> changes;           // kept from frame to frame: no allocation per frame
+    std::vector<Run> runs;
     bool erasedOnce = false;               // the first frame has cleared the terminal
     bool cursorVisible = false;
     int cursorStyle = -1;                  // DECSCUSR value in force; -1 unknown

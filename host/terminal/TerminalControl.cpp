@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/RealClock.h"
+#include "host/realtime/RealClock.h"
 
 namespace numirax::terminal {
 namespace {

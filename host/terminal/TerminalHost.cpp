@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/RealClock.h"
 #include "host/terminal/Glyphs.h"
 
 namespace numirax {
@@ -77,7 +76,7 @@ void ReserveStandardStreams() {
 }  // namespace
 
 TerminalHost::TerminalHost(bool muted)
-    : charset(CharsetOfLocale()), writer(DepthFromEnvironment(), charset), pacer(MonotonicNs()) {
+    : RealTimeHost(MonotonicNs()), charset(CharsetOfLocale()), writer(DepthFromEnvironment(), charset) {
     ReserveStandardStreams();  // before anything is opened
     inputIsConsole = isatty(STDIN_FILENO) == 1;
     outputIsConsole = isatty(STDOUT_FILENO) == 1;
@@ -91,8 +90,8 @@ TerminalHost::TerminalHost(bool muted)
         // the terminal anything, so no late answer is left behind for the shell.
         std::string typed = keyboardFd >= 0 ? terminal::OfferKittyKeys(keyboardFd) : std::string{};
         if (!typed.empty()) {
-            decoder.Feed(typed, MonotonicNs(), decoded);
-            arrived.assign(decoded.begin(), decoded.end());
+            decoder.Feed(typed, NowNs(), decoded);
+            for (Keystroke key : decoded) Arrive(key);
             decoded.clear();
         }
     } else if (screenFd >= 0) {
@@ -100,14 +99,15 @@ TerminalHost::TerminalHost(bool muted)
         screenFd = -1;
     }
     // Real-time pacing only matters to someone watching or typing.
-    paced = screenFd >= 0 || keyboardFd >= 0;
+    const bool paced = screenFd >= 0 || keyboardFd >= 0;
+    if (!paced) StopPacing();
     if (muted || !paced) tones.Mute();  // unpaced tones would come faster than they play
     UpdateWindowSize();
 }
 
 TerminalHost::~TerminalHost() { GiveBack(); }
 
-StartDisplay TerminalHost::Adopt() {
+StartDisplay TerminalHost::DisplayAtStart() {
     StartDisplay start;
     start.inputIsConsole = inputIsConsole;
     start.outputIsConsole = outputIsConsole;
@@ -121,29 +121,21 @@ void TerminalHost::UpdateWindowSize() {
         writer.SetWindowSize(size.ws_row, size.ws_col);
 }
 
-void TerminalHost::Present(const Frame& frame) {
-    if (screenFd < 0) return;
-    // Drawing may happen later, from inside a wait.
-    HoldFrame(frame, latest, palette);
-    havePicture = true;
-    dirty = true;
-    std::int64_t realNs = MonotonicNs();
-    if (realNs - lastDrawNs >= frameIntervalNs) Draw(realNs);
-}
-
-void TerminalHost::Draw(std::int64_t realNs) {
-    if (!havePicture || WritePending()) return;  // the terminal is still busy
-    bool blinkVisible = BlinkVisible(realNs);
-    blinking = ScreenWriter::HasBlinking(latest);
+// Blinking text blinks at the VGA's rate: the terminal's own blink attribute is left alone,
+// as terminals show it at rates of their own or not at all. The cursor is the terminal's.
+realtime::Drawn TerminalHost::Draw(const Frame& frame, std::int64_t realNs) {
+    if (screenFd < 0) return {realtime::DrawOutcome::Unchanged};
+    const bool blinkShown = realtime::BlinkShown(realNs, realtime::textBlinkPhaseNs);
+    const std::int64_t nextBlinkNs = ScreenWriter::HasBlinking(frame)
+                                         ? realtime::NextBlinkNs(realNs, realtime::textBlinkPhaseNs)
+                                         : realtime::never;
     scratch.clear();
-    writer.Render(latest, blinkVisible, scratch);
-    dirty = false;
-    shownBlinkVisible = blinkVisible;
-    if (scratch.empty()) return;
-    lastDrawNs = realNs;
+    writer.Render(frame, blinkShown, scratch);
+    if (scratch.empty()) return {realtime::DrawOutcome::Unchanged, nextBlinkNs};
     pending.swap(scratch);
     pendingSent = 0;
     SendPending();
+    return {realtime::DrawOutcome::Shown, nextBlinkNs};
 }
 
 // Non-blocking: what the terminal cannot take now waits, and no newer frame is drawn until it
@@ -187,8 +179,7 @@ void TerminalHost::ReadKeys(std::int64_t realNs, bool keysReported) {
         }
     }
     decoder.Expire(realNs, decoded);
-    for (Keystroke key : decoded)
-        if (arrived.size() < arrivedLimit) arrived.push_back(key);
+    for (Keystroke key : decoded) Arrive(key);
     decoded.clear();
 }
 
@@ -200,7 +191,7 @@ void TerminalHost::LoseTerminal() {
     _exit(0);
 }
 
-void TerminalHost::Service(std::int64_t realNs, bool keysReported) {
+void TerminalHost::Poll(std::int64_t realNs, bool woken) {
     if (terminal::Taken()) {
         if (terminal::TakeContinued()) {
             terminal::Retake();
@@ -208,42 +199,25 @@ void TerminalHost::Service(std::int64_t realNs, bool keysReported) {
             pendingSent = 0;
             writer.ForgetScreen();
             UpdateWindowSize();
-            dirty = true;
+            Redraw();
         }
         if (terminal::TakeResized()) {
             UpdateWindowSize();
-            dirty = true;
+            Redraw();
         }
     }
-    ReadKeys(realNs, keysReported);
+    ReadKeys(realNs, woken);
     tones.Service(realNs);
     SendPending();
-    if (blinking && BlinkVisible(realNs) != shownBlinkVisible) dirty = true;
-    if (dirty && realNs - lastDrawNs >= frameIntervalNs) Draw(realNs);
 }
 
-// While a write is pending no frame can be drawn, so only the terminal taking it (watched by
-// the wait), a key, a signal or an escape's deadline is worth waking for.
-std::int64_t TerminalHost::NextChoreNs(std::int64_t limitNs) const {
-    std::int64_t next = limitNs;
-    if (!WritePending()) {
-        if (dirty) next = std::min(next, lastDrawNs + frameIntervalNs);
-        if (blinking) next = std::min(next, (MonotonicNs() / blinkPhaseNs + 1) * blinkPhaseNs);
-    }
-    if (std::optional<std::int64_t> escape = decoder.Deadline()) next = std::min(next, *escape);
-    if (std::optional<std::int64_t> tonesDone = tones.NextServiceNs()) next = std::min(next, *tonesDone);
-    return next;
-}
-
-void TerminalHost::PumpKeys(std::vector<Keystroke>& keys) {
-    Service(MonotonicNs(), false);
-    keys.insert(keys.end(), arrived.begin(), arrived.end());
-    arrived.clear();
+std::int64_t TerminalHost::PollDueNs() const {
+    return std::min(decoder.Deadline().value_or(realtime::never), tones.NextServiceNs().value_or(realtime::never));
 }
 
 // Sleeps in one ppoll(2) until `wakeNs`, a signal, the terminal taking pending output, or
 // input on `inputFd`; true when `inputFd` has something to read (or has hung up).
-bool TerminalHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, int inputFd) {
+bool TerminalHost::SleepWatching(std::int64_t realNs, std::int64_t wakeNs, int inputFd) {
     pollfd watched[3];
     nfds_t count = 0;
     const int wakeFd = terminal::WakeFd();
@@ -253,7 +227,7 @@ bool TerminalHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, int inputFd) 
     std::int64_t sleepNs = std::max<std::int64_t>(0, wakeNs - realNs);
     timespec timeout{static_cast<time_t>(sleepNs / 1'000'000'000), static_cast<long>(sleepNs % 1'000'000'000)};
     int ready = ppoll(watched, count, &timeout, nullptr);
-    if (inputFd >= 0 && inputFd == keyboardFd) keysLookedNs = MonotonicNs();
+    if (inputFd >= 0 && inputFd == keyboardFd) keysLookedNs = NowNs();
     if (ready <= 0) return false;
     bool inputReady = false;
     for (nfds_t i = 0; i < count; ++i) {
@@ -264,47 +238,20 @@ bool TerminalHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, int inputFd) 
     return inputReady;
 }
 
-// A sleep's ppoll watches the keyboard, so a wait costs one system call while nothing arrives.
-std::int64_t TerminalHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
-    std::int64_t realNs = MonotonicNs();
-    if (!paced) {
-        Service(realNs, true);
-        return std::max(nowNs, deadlineNs);
-    }
-    pacer.KeepUp(nowNs, realNs);
-    const std::int64_t targetNs = pacer.RealFor(deadlineNs);
-    // When no key is awaited, virtual time may run a little ahead of real time: the console's
-    // passes then come in bursts, with one sleep and one frame after each, rather than a
-    // wakeup at every sync.
-    if (!untilKey && targetNs - realNs < leadAllowedNs) {
-        Service(realNs, false);
-        return nowNs;
-    }
-    // A short catch-up after a burst draws once, at its end: the grid cannot change meanwhile
-    // (a lone Esc still settles on time). A longer wait (a pause, a wait for a key) serves every
-    // chore on time.
-    const bool catchUp = !untilKey && targetNs - realNs < leadAllowedNs + frameIntervalNs;
-    bool keysReported = false;
-    for (;;) {
-        Service(realNs, keysReported);
-        if (untilKey && !arrived.empty()) break;
-        if (realNs >= targetNs) break;
-        std::int64_t wakeNs = catchUp ? std::min(targetNs, decoder.Deadline().value_or(targetNs)) : NextChoreNs(targetNs);
-        keysReported = Sleep(realNs, std::max(realNs, wakeNs), keyboardFd);
-        realNs = MonotonicNs();
-    }
-    return std::max(nowNs, pacer.VirtualAt(realNs));
+// The sleep watches the keyboard, so a wait costs one system call while nothing arrives.
+bool TerminalHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, bool) {
+    return SleepWatching(realNs, wakeNs, keyboardFd);
 }
 
 TimeOfDay TerminalHost::LocalTime(std::int64_t) { return LocalTimeOfDay(); }
 
-void TerminalHost::Sound(const Tone& tone) { tones.Sound(tone, pacer.RealFor(tone.startNs)); }
+void TerminalHost::Sound(const Tone& tone) { tones.Sound(tone, RealFor(tone.startNs)); }
 
 void TerminalHost::Silence(std::int64_t) { tones.Silence(); }
 
 // The terminal's own bell only where no tone can be heard.
 void TerminalHost::Bell(std::int64_t atNs) {
-    if (tones.Bell(pacer.RealFor(atNs)) || screenFd < 0) return;
+    if (tones.Bell(RealFor(atNs)) || screenFd < 0) return;
     pending += '\a';
     SendPending();
 }
@@ -312,10 +259,7 @@ void TerminalHost::Bell(std::int64_t atNs) {
 std::optional<std::uint8_t> TerminalHost::ReadInputByte() {
     if (inputRead == inputBuffer.size() && !inputEnded) {
         // About to wait: show the latest picture first.
-        if (dirty) {
-            lastDrawNs = 0;
-            Draw(MonotonicNs());
-        }
+        DrawWaiting(NowNs());
         AwaitInput();
         char bytes[4096];
         ssize_t count;
@@ -339,9 +283,9 @@ void TerminalHost::AwaitInput() {
     if (screenFd < 0 && !terminal::Taken()) return;  // nothing to serve: the read may block
     constexpr std::int64_t longestSleepNs = 1'000'000'000;
     for (;;) {
-        std::int64_t realNs = MonotonicNs();
-        Service(realNs, false);
-        if (Sleep(realNs, std::max(realNs, NextChoreNs(realNs + longestSleepNs)), STDIN_FILENO)) return;
+        const std::int64_t realNs = NowNs();
+        Serve(realNs, false);
+        if (SleepWatching(realNs, std::max(realNs, NextWakeNs(realNs + longestSleepNs)), STDIN_FILENO)) return;
     }
 }
 
@@ -361,6 +305,7 @@ void TerminalHost::WriteReport(std::string_view cp437) {
 // The picture is left unfinished: the alternate screen goes away with it. The restore bytes
 // begin by cancelling whatever sequence a cut write left open.
 void TerminalHost::GiveBack() {
+    StopPacing();
     tones.Close();
     terminal::GiveBack();
     if (screenFd >= 0) {

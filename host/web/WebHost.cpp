@@ -34,81 +34,51 @@ EM_ASYNC_JS(void, PageAwaitRestart, (), { await Module.page.awaitRestart(); });
 namespace numirax::web {
 namespace {
 
-std::int64_t RealNs() { return static_cast<std::int64_t>(emscripten_get_now() * 1'000'000.0); }
+// The page's clock, the one its audio is placed against.
+std::int64_t PageNowNs() { return static_cast<std::int64_t>(emscripten_get_now() * 1'000'000.0); }
+
 double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1'000'000.0; }
 
 }  // namespace
 
-WebHost::WebHost() : pacer(RealNs()) {}
+WebHost::WebHost() : RealTimeHost(PageNowNs()) {}
+
+std::int64_t WebHost::ClockNs() const { return PageNowNs(); }
 
 // The page starts as a blank text screen; a new run starts on what the last one left.
-StartDisplay WebHost::Adopt() {
+StartDisplay WebHost::DisplayAtStart() {
     StartDisplay start;
-    if (havePicture && latest.mode == ScreenMode::Text) {
-        start.columns = latest.columns;
-        start.rows = latest.rows;
-        start.contents = latest.cells;
-        start.cursorRow = latest.cursorRow;
-        start.cursorColumn = latest.cursorColumn;
+    const Frame& last = HeldFrame();
+    if (HasPicture() && last.mode == ScreenMode::Text) {
+        start.columns = last.columns;
+        start.rows = last.rows;
+        start.contents = last.cells;
+        start.cursorRow = last.cursorRow;
+        start.cursorColumn = last.cursorColumn;
     }
     return start;
 }
 
-void WebHost::Present(const Frame& frame) {
-    HoldFrame(frame, latest, palette);
-    havePicture = true;
-    dirty = true;
-    std::int64_t realNs = RealNs();
-    if (realNs - lastDrawNs >= frameIntervalNs) Draw(realNs);
-}
-
-void WebHost::Draw(std::int64_t realNs) {
-    if (!havePicture) return;
-    for (const pixels::Rect& r : renderer.Render(latest, realNs))
+realtime::Drawn WebHost::Draw(const Frame& frame, std::int64_t realNs) {
+    const std::vector<pixels::Rect>& damage = renderer.Render(frame, realNs);
+    for (const pixels::Rect& r : damage)
         PageDraw(renderer.Pixels(), renderer.Width(), renderer.Height(), r.x, r.y, r.width, r.height);
-    dirty = false;
-    lastDrawNs = realNs;
-    drawnAtNs = realNs;
+    return {damage.empty() ? realtime::DrawOutcome::Unchanged : realtime::DrawOutcome::Shown,
+            renderer.NextChangeNs(realNs)};
 }
 
-void WebHost::PumpKeys(std::vector<Keystroke>& keys) {
-    keys.insert(keys.end(), arrived.begin(), arrived.end());
-    arrived.clear();
-}
-
-std::int64_t WebHost::NextDrawNs() const {
-    std::int64_t next = renderer.NextChangeNs(drawnAtNs);
-    if (dirty) next = std::min(next, lastDrawNs + frameIntervalNs);
-    return next;
-}
-
-void WebHost::Nap(std::int64_t nowNs, std::int64_t untilRealNs, bool untilKey) {
-    std::int64_t realNs = RealNs();
-    if (realNs >= NextDrawNs()) Draw(realNs);
-    std::int64_t wakeNs = std::min(untilRealNs, NextDrawNs());
+bool WebHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) {
     if (wakeNs > realNs) PageSleep(Ms(wakeNs - realNs), untilKey ? 1 : 0);
     if (PageHidden()) {
         // Nothing is seen or heard while the page is hidden: the game stops, and carries on
         // from where it was once the page is shown again.
-        std::int64_t hiddenFromNs = RealNs();
+        const std::int64_t hiddenFromNs = NowNs();
         PageAwaitVisible();
-        pacer = RealTimePacer(RealFor(0) + RealNs() - hiddenFromNs);
-        pacer.KeepUp(nowNs, RealNs());
+        SkipRealTime(hiddenFromNs);
         // The audio clock stood still meanwhile: what was due then is not heard late.
         StopSound();
     }
-}
-
-std::int64_t WebHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
-    pacer.KeepUp(nowNs, RealNs());
-    for (;;) {
-        std::int64_t realNs = RealNs();
-        if (untilKey && !arrived.empty()) break;
-        if (realNs >= RealFor(deadlineNs) - 500'000) break;  // a timer cannot do better
-        Nap(nowNs, RealFor(deadlineNs), untilKey);
-    }
-    if (RealNs() >= NextDrawNs()) Draw(RealNs());
-    return std::max(nowNs, std::min(pacer.VirtualAt(RealNs()), std::max(nowNs, deadlineNs)));
+    return false;
 }
 
 TimeOfDay WebHost::LocalTime(std::int64_t) {
@@ -118,8 +88,8 @@ TimeOfDay WebHost::LocalTime(std::int64_t) {
 
 // Sound: the tone synthesis's samples at the page's audio rate, each run of them handed to
 // the page with its place on the stream, which the page plays at that real time.
-bool WebHost::Listening() {
-    std::int64_t realNs = RealNs();
+bool WebHost::EnsureStream() {
+    const std::int64_t realNs = NowNs();
     // Played out: the next sound starts a stream of its own, so no silence is rendered between.
     if (track && track->Finished() && track->RealOfSample(track->Rendered()) <= realNs) track.reset();
     if (track) return true;
@@ -147,7 +117,7 @@ void WebHost::StopSound() {
 }
 
 void WebHost::Sound(const Tone& tone) {
-    if (!Listening()) return;
+    if (!EnsureStream()) return;
     track->Sound(tone, RealFor(tone.startNs));
     Feed();
 }
@@ -159,7 +129,7 @@ void WebHost::Silence(std::int64_t) {
 }
 
 void WebHost::Bell(std::int64_t atNs) {
-    if (!Listening()) return;
+    if (!EnsureStream()) return;
     track->Bell(RealFor(atNs));
     Feed();
 }
@@ -171,30 +141,29 @@ void WebHost::WriteReport(std::string_view cp437) {
 
 void WebHost::GiveBack() {
     StopSound();
-    if (dirty) Draw(RealNs());
+    DrawWaiting(NowNs());
 }
 
 void WebHost::AwaitRestart() {
     PageAwaitRestart();
-    arrived.clear();
-    pacer = RealTimePacer(RealNs());
+    RestartPacing();
 }
 
 bool WebHost::KeyEvent(std::string_view code, std::string_view key, unsigned modifiers) {
     std::optional<PageKey> pageKey = FromKeyEvent(code, key, modifiers);
     if (!pageKey) return false;
-    if (arrived.size() < arrivedLimit) arrived.push_back(pageKey->keystroke);
+    Arrive(pageKey->keystroke);
     return !pageKey->browserKeepsIt;
 }
 
 const std::string& WebHost::ScreenText() {
-    scratch = web::ScreenText(latest);
+    scratch = web::ScreenText(HeldFrame());
     return scratch;
 }
 
 const std::string& WebHost::FrameDump() {
-    if (dirty) Draw(RealNs());
-    scratch = DumpFrame(latest, drawnAtNs);
+    DrawWaiting(NowNs());
+    scratch = DumpFrame(HeldFrame(), LastShownNs());
     return scratch;
 }
 

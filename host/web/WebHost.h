@@ -10,19 +10,18 @@
 #include "host/Host.h"
 #include "host/audio/SoundTrack.h"
 #include "host/pixels/Renderer.h"
-#include "host/RealTimePacer.h"
+#include "host/realtime/RealTimeHost.h"
 #include "host/web/WebKeys.h"
 
 namespace numirax::web {
 
-class WebHost : public Host {
+class WebHost : public realtime::RealTimeHost<WebHost> {
+    friend class realtime::RealTimeHost<WebHost>;
+
 public:
     WebHost();
 
-    StartDisplay Adopt() override;
-    void Present(const Frame& frame) override;
-    void PumpKeys(std::vector<Keystroke>& keys) override;
-    std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
+    StartDisplay DisplayAtStart() override;
     TimeOfDay LocalTime(std::int64_t nowNs) override;
     void Sound(const Tone& tone) override;
     void Silence(std::int64_t atNs) override;
@@ -39,31 +38,25 @@ public:
     const std::string& FrameDump();
 
 private:
-    static constexpr std::int64_t frameIntervalNs = 16'000'000;
-    static constexpr std::size_t arrivedLimit = 64;
+    // A browser's timer cannot sleep for less than about half a millisecond; what it oversleeps
+    // is not counted, so a tune keeps to its ticks.
+    static constexpr realtime::Pace pace{.slackNs = 500'000, .overrunCounts = false};
 
-    void Draw(std::int64_t realNs);
-    // When the canvas is next due: a change waiting for its frame, or a blink.
-    std::int64_t NextDrawNs() const;
-    // Draws what is due, then sleeps until `untilRealNs` or a key; time spent hidden is
+    std::int64_t ClockNs() const;
+    // Keys come as the page's events, between sleeps.
+    void Poll(std::int64_t, bool) {}
+    realtime::Drawn Draw(const Frame& frame, std::int64_t realNs);
+    // Sleeps in the browser until `wakeNs` or, with `untilKey`, a key; time spent hidden is
     // skipped, as after a stop.
-    void Nap(std::int64_t nowNs, std::int64_t untilRealNs, bool untilKey);
-    std::int64_t RealFor(std::int64_t virtualNs) const { return pacer.RealFor(virtualNs); }
-    // A stream to add sound to, once the page may sound.
-    bool Listening();
+    bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey);
+    // The stream to add sound to: the one in progress, or a new one once the page may sound.
+    // False while it may not.
+    bool EnsureStream();
     // Hands what can be rendered now to the page.
     void Feed();
     // Nothing more is heard of the stream in progress.
     void StopSound();
 
-    RealTimePacer pacer;
-    std::vector<Keystroke> arrived;
-    Frame latest;
-    Palette palette{};
-    bool havePicture = false;
-    bool dirty = false;
-    std::int64_t lastDrawNs = 0;
-    std::int64_t drawnAtNs = 0;
     pixels::Renderer renderer{pixels::PixelFormat::Rgba};
     std::optional<audio::SoundTrack> track;
     std::vector<std::int16_t> samples;

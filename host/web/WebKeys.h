@@ -1,7 +1,11 @@
 #pragma once
-// What the PC keyboard delivers for a browser's keydown: the scan code from the key's place
-// (`code`, whatever the layout), the character from what the key types (`key`), so é typed on
-// a French keyboard arrives as é. Keys with no PC form are not the game's.
+// The page's keys on the PC keyboard model: the scan code from the key's place (`code`,
+// whatever the layout), the character from what the key types (`key`), so é typed on a
+// French keyboard arrives as é. Keys with no PC form are not the game's.
+//
+// Every key the page hands the game goes through FromKeyEvent, whether a keydown of the
+// keyboard or a button of the page that stands for a key (it gives the `code` and `key` a
+// keyboard would).
 #include <optional>
 #include <string_view>
 

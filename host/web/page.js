@@ -67,9 +67,10 @@ Module.page = (() => {
     const waiting = pending;
     pending = [];
     for (const run of waiting) Schedule(run.samples, run.first);
-    Idle();
+    ArmSuspend();
   }
-  function Idle() {
+  // Arms the timer that suspends the context once nothing has sounded for idleMs.
+  function ArmSuspend() {
     clearTimeout(idleTimer);
     idleTimer = null;
     if (sources.size || pending.length) return;
@@ -107,7 +108,7 @@ Module.page = (() => {
     const frame = zeroFrame + first;
     const source = PlaySamples(audio, audio.destination, samples, frame / audio.sampleRate);
     sources.add(source);
-    source.onended = () => { sources.delete(source); Idle(); };
+    source.onended = () => { sources.delete(source); ArmSuspend(); };
     heard.push({ frame, samples });
     if (heard.length > 64) heard.shift();
   }
@@ -131,18 +132,25 @@ Module.page = (() => {
     }
     sources.clear();
     pending = [];
-    if (audio) Idle();
+    if (audio) ArmSuspend();
   }
 
   // Keys: the program maps them; the browser keeps every key the game does not take.
+  // PressKey is the one way a key reaches the game, from the keyboard or from anything on the
+  // page that stands for a key: `code` and `key` as a keydown gives them ('ArrowUp' and
+  // 'ArrowUp', 'KeyA' and 'a'), modifiers 1 Shift, 2 Alt, 4 Ctrl, 8 the system key, 16 AltGr.
+  // It says whether the game took the key.
+  function PressKey(code, key, modifiers) {
+    const codeText = Text(code), keyText = Text(key);
+    const taken = Module._numirax_key(codeText, keyText, modifiers);
+    Module._free(codeText);
+    Module._free(keyText);
+    return taken !== 0;
+  }
   function SendKey(event) {
     const modifiers = (event.shiftKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.ctrlKey ? 4 : 0) |
                       (event.metaKey ? 8 : 0) | (event.getModifierState('AltGraph') ? 16 : 0);
-    const code = Text(event.code), key = Text(event.key);
-    const taken = Module._numirax_key(code, key, modifiers);
-    Module._free(code);
-    Module._free(key);
-    return taken !== 0;
+    return PressKey(event.code, event.key, modifiers);
   }
   function Text(string) {
     const size = lengthBytesUTF8(string) + 1;
@@ -216,7 +224,6 @@ Module.page = (() => {
   return {
     firstFrameMs: null,
     heard,
-    PlaySamples,
     get state() { return state; },
     get audioState() { return audio ? audio.state : 'none'; },
 

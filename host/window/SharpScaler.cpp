@@ -40,16 +40,16 @@ void SharpScaler::Configure(int pictureWidth, int pictureHeight, int viewWidth, 
     height = pictureHeight;
     columns = Taps(pictureWidth, viewWidth);
     rows = Taps(pictureHeight, viewHeight);
+    for (Line& line : lines) std::vector<std::uint32_t>().swap(line.pixels);  // sized for the old viewport
 }
 
 // The taps are in order, so the pixels that read picture pixels from..from+count-1 are one run.
 void SharpScaler::Span(const std::vector<Tap>& taps, int from, int count, int& first, int& last) {
     const int end = from + count;
-    auto reads = [&](const Tap& tap) { return tap.second >= from && tap.first < end; };
-    first = 0;
-    while (first < static_cast<int>(taps.size()) && !reads(taps[static_cast<std::size_t>(first)])) ++first;
-    last = first;
-    while (last < static_cast<int>(taps.size()) && reads(taps[static_cast<std::size_t>(last)])) ++last;
+    const auto begin = std::partition_point(taps.begin(), taps.end(), [&](const Tap& tap) { return tap.second < from; });
+    const auto stop = std::partition_point(begin, taps.end(), [&](const Tap& tap) { return tap.first < end; });
+    first = static_cast<int>(begin - taps.begin());
+    last = static_cast<int>(stop - taps.begin());
 }
 
 pixels::Rect SharpScaler::Reach(const pixels::Rect& changed) const {
@@ -59,11 +59,27 @@ pixels::Rect SharpScaler::Reach(const pixels::Rect& changed) const {
     return {left, top, right - left, bottom - top};
 }
 
+// A picture row scaled across `area`, kept while the rows below still read it: most viewport
+// rows blend two picture rows, and each picture row is read by two or three of them.
+const std::uint32_t* SharpScaler::ScaledRow(const std::uint32_t* picture, int pictureRow, int keptRow,
+                                            const pixels::Rect& area) const {
+    for (Line& line : lines)
+        if (line.row == pictureRow) return line.pixels.data();
+    Line& line = lines[lines[0].row == keptRow ? 1 : 0];
+    line.row = pictureRow;
+    line.pixels.resize(static_cast<std::size_t>(area.width));
+    const std::uint32_t* source = picture + static_cast<std::size_t>(pictureRow) * width;
+    const Tap* column = columns.data() + area.x;
+    for (int x = 0; x < area.width; ++x, ++column)
+        line.pixels[static_cast<std::size_t>(x)] =
+            column->weight == 0 ? source[column->first] : Blend(source[column->first], source[column->second], column->weight);
+    return line.pixels.data();
+}
+
 void SharpScaler::Scale(const std::uint32_t* picture, const pixels::Rect& area, std::uint32_t* out, int outPitch) const {
+    for (Line& line : lines) line.row = -1;
     for (int y = 0; y < area.height; ++y) {
         const Tap& row = rows[static_cast<std::size_t>(area.y + y)];
-        const std::uint32_t* upper = picture + static_cast<std::size_t>(row.first) * width;
-        const std::uint32_t* lower = picture + static_cast<std::size_t>(row.second) * width;
         std::uint32_t* target = out + static_cast<std::size_t>(y) * outPitch;
         if (y > 0) {  // a row sampled as the one above it is a copy of it
             const Tap& above = rows[static_cast<std::size_t>(area.y + y - 1)];
@@ -72,18 +88,13 @@ void SharpScaler::Scale(const std::uint32_t* picture, const pixels::Rect& area, 
                 continue;
             }
         }
-        const Tap* column = columns.data() + area.x;
-        if (row.weight == 0) {  // most rows: one picture row, most pixels copied
-            for (int x = 0; x < area.width; ++x, ++column)
-                target[x] = column->weight == 0 ? upper[column->first]
-                                                : Blend(upper[column->first], upper[column->second], column->weight);
+        const std::uint32_t* upper = ScaledRow(picture, row.first, row.second, area);
+        if (row.weight == 0) {  // most rows: one picture row
+            std::memcpy(target, upper, static_cast<std::size_t>(area.width) * sizeof *target);
             continue;
         }
-        for (int x = 0; x < area.width; ++x, ++column) {
-            const std::uint32_t top = Blend(upper[column->first], upper[column->second], column->weight);
-            const std::uint32_t bottom = Blend(lower[column->first], lower[column->second], column->weight);
-            target[x] = Blend(top, bottom, row.weight);
-        }
+        const std::uint32_t* lower = ScaledRow(picture, row.second, row.first, area);
+        for (int x = 0; x < area.width; ++x) target[x] = Blend(upper[x], lower[x], row.weight);
     }
 }
 

@@ -38,8 +38,17 @@ private:
     static std::vector<Tap> Taps(int picture, int view);
     static void Span(const std::vector<Tap>& taps, int from, int count, int& first, int& last);
 
+    // One picture row blended across an area's columns.
+    struct Line {
+        int row = -1;
+        std::vector<std::uint32_t> pixels;
+    };
+    // Scales `pictureRow`, keeping `keptRow` if it is one of the two held.
+    const std::uint32_t* ScaledRow(const std::uint32_t* picture, int pictureRow, int keptRow, const pixels::Rect& area) const;
+
     int width = 0, height = 0;
     std::vector<Tap> columns, rows;
+    mutable Line lines[2];
 };
 
 }  // namespace numirax::window

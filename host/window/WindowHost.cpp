@@ -1,11 +1,12 @@
 #include "host/window/WindowHost.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <optional>
 
-#include "host/RealClock.h"
+#include "host/realtime/RealClock.h"
 
 namespace numirax::window {
 namespace {
@@ -20,6 +21,18 @@ bool ShowsSomething(const char* driver) {
     for (const char* blind : {"offscreen", "dummy", "evdev"})
         if (driver && SDL_strcasecmp(driver, blind) == 0) return false;
     return driver != nullptr;
+}
+
+// Adds `area` to `areas`, joined to one above it of the same columns that it touches: the
+// same change on rows one under another (a column of numbers) is then scaled, copied and sent
+// as one rectangle, and the viewport rows the two share are scaled once.
+void Include(std::vector<pixels::Rect>& areas, const pixels::Rect& area) {
+    for (pixels::Rect& above : areas)
+        if (above.x == area.x && above.width == area.width && above.y <= area.y && area.y <= above.y + above.height) {
+            above.height = std::max(above.height, area.y + area.height - above.y);
+            return;
+        }
+    areas.push_back(area);
 }
 
 }  // namespace
@@ -63,7 +76,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::stri
     }
     SDL_SetWindowMinimumSize(host->window, 160, 120);
     SDL_StartTextInput();
-    host->pacer = RealTimePacer(MonotonicNs());
+    host->pacer = realtime::RealTimePacer(MonotonicNs());
     if (settings.muted) host->tones.Mute();
     return host;
 }
@@ -113,13 +126,23 @@ void WindowHost::PumpKeys(std::vector<Keystroke>& keys) {
 void WindowHost::Service(std::int64_t realNs, bool pumpNow) {
     if (pumpNow || realNs - lastPumpNs >= pumpIntervalNs) {
         lastPumpNs = realNs;
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) Handle(event);
+        TakeEvents();
     }
     ThrowIfClosed();
     tones.Service(realNs);
     if (realNs >= blinkDueNs) dirty = true;
     if (dirty && realNs - lastDrawNs >= frameIntervalNs) Draw(realNs);
+}
+
+// One read of the display, then at most one batch of what it queued: a flood of events is
+// taken a batch a pass, and what lies beyond SDL's own queue is dropped by SDL, so the game
+// keeps its pace and a flood ends when its events do. (SDL_PollEvent would read the display
+// again for every event taken.)
+void WindowHost::TakeEvents() {
+    SDL_PumpEvents();
+    SDL_Event batch[eventsPerPass];
+    const int count = SDL_PeepEvents(batch, eventsPerPass, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < count; ++i) Handle(batch[i]);
 }
 
 void WindowHost::Handle(const SDL_Event& event) {
@@ -171,12 +194,22 @@ std::int64_t WindowHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, 
     std::int64_t realNs = MonotonicNs();
     pacer.KeepUp(nowNs, realNs);
     const std::int64_t targetNs = pacer.RealFor(deadlineNs);
+    // When no key is awaited, virtual time may run a little ahead of real time, as in the
+    // terminal: the console's passes then come in bursts, with one sleep after each, rather
+    // than a wake at every sync.
+    if (!untilKey && targetNs - realNs < leadAllowedNs) {
+        Service(realNs, false);
+        return nowNs;
+    }
+    // A short catch-up after a burst wakes once, at its end, and draws then; a longer wait
+    // (a pause, a wait for a key) serves every chore on time.
+    const bool catchUp = !untilKey && targetNs - realNs < leadAllowedNs + frameIntervalNs;
     bool pumpNow = false;
     for (;;) {
         Service(realNs, pumpNow);
         if (untilKey && !arrived.empty()) break;
         if (realNs >= targetNs) break;
-        const std::int64_t wakeNs = std::min(targetNs, NextChoreNs());
+        const std::int64_t wakeNs = catchUp ? targetNs : std::min(targetNs, NextChoreNs());
         if (wakeNs > realNs) {
             const auto timeoutMs = static_cast<int>(std::min<std::int64_t>((wakeNs - realNs + 999'999) / 1'000'000, 1'000'000));
             SDL_Event event;
@@ -212,7 +245,12 @@ void WindowHost::DrawNow() {
 
 bool WindowHost::FitTexture(int width, int height) {
     if (texture && textureWidth == width && textureHeight == height) return true;
+    const bool smaller = static_cast<std::int64_t>(width) * height < static_cast<std::int64_t>(textureWidth) * textureHeight;
     if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    // What a larger window took goes back to the system: the allocator keeps freed memory
+    // otherwise, and a window once made huge would keep its size in memory for the run.
+    if (smaller) malloc_trim(0);
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     textureWidth = width;
     textureHeight = height;
@@ -246,7 +284,7 @@ void WindowHost::Draw(std::int64_t realNs) {
     if (wholeWindow) {
         areas.push_back({0, 0, view.w, view.h});
     } else {
-        for (const pixels::Rect& r : damage) areas.push_back(scaler.Reach(r));
+        for (const pixels::Rect& r : damage) Include(areas, scaler.Reach(r));
     }
     for (const pixels::Rect& area : areas) {
         if (area.width <= 0 || area.height <= 0) continue;

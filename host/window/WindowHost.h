@@ -9,8 +9,8 @@
 // copied into the texture and onto the window, and only they are sent to the screen. (SDL's
 // own smoothing would scale the whole viewport for every change: 2 ms a frame at 960 x 720,
 // 8 at 1920 x 1440.) Alt+Enter switches full screen on and off; the game never sees it.
-// Closing the window ends the program: the host's next call throws WindowClosed, which main
-// takes as the program's end (exit code 0).
+// Closing the window ends the program: the host's next call throws WindowClosed, a
+// SurfaceClosed, which the program takes as its end (exit code 0).
 #include <SDL_events.h>
 #include <SDL_render.h>
 #include <SDL_video.h>
@@ -24,14 +24,14 @@
 #include "host/Host.h"
 #include "host/audio/ToneOutput.h"
 #include "host/pixels/Renderer.h"
-#include "host/RealTimePacer.h"
+#include "host/realtime/RealTimePacer.h"
 #include "host/window/Keys.h"
 #include "host/window/Layout.h"
 #include "host/window/SharpScaler.h"
 
 namespace numirax::window {
 
-struct WindowClosed {};
+struct WindowClosed : SurfaceClosed {};
 
 struct Settings {
     int width = 0, height = 0;  // 0: 960 x 720 or the largest 4:3 size that fits the desktop
@@ -68,9 +68,12 @@ private:
     static constexpr std::int64_t frameIntervalNs = 16'000'000;
     static constexpr std::int64_t pumpIntervalNs = 1'000'000;
     static constexpr std::size_t arrivedLimit = 64;
+    static constexpr int eventsPerPass = 64;
+    static constexpr std::int64_t leadAllowedNs = 2 * frameIntervalNs;
 
     // Events, due redraws: everything that can happen at `realNs`.
     void Service(std::int64_t realNs, bool pumpNow);
+    void TakeEvents();
     void Handle(const SDL_Event& event);
     void ThrowIfClosed();
     void Draw(std::int64_t realNs);
@@ -101,7 +104,7 @@ private:
     std::deque<Keystroke> arrived;
     std::int64_t lastPumpNs = 0;
 
-    RealTimePacer pacer;
+    realtime::RealTimePacer pacer;
     audio::ToneOutput tones;
     bool closeRequested = false;
     bool closeReported = false;

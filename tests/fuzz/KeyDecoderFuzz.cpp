@@ -12,7 +12,7 @@
 #include "tests/fuzz/Require.h"
 #include "host/Cp437.h"
 #include "host/terminal/KeyDecoder.h"
-#include "host/terminal/KeyTables.h"
+#include "host/terminal/TerminalKeys.h"
 
 using namespace numirax;
 using numirax::fuzz::Require;
@@ -75,13 +75,13 @@ std::vector<Keystroke> ExpectedWithoutEscape(const std::string& bytes, std::uint
     while (at < bytes.size()) {
         auto lead = static_cast<unsigned char>(bytes[at]);
         if (lead < 0x80) {
-            if (auto key = keys::FromLegacyByte(lead, eraseByte)) keys.push_back(*key);
+            if (auto key = terminal::FromLegacyByte(lead, eraseByte)) keys.push_back(*key);
             ++at;
             continue;
         }
         if (charset != Charset::Utf8) {
             if (charset == Charset::Latin1 && lead >= 0xA0)
-                if (auto key = keys::FromCharacterKey(lead, 0)) keys.push_back(*key);
+                if (auto key = terminal::FromCharacterKey(lead, 0)) keys.push_back(*key);
             ++at;
             continue;
         }
@@ -92,7 +92,7 @@ std::vector<Keystroke> ExpectedWithoutEscape(const std::string& bytes, std::uint
         }
         char32_t code = lead & (0xFF >> (length + 1));
         for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(bytes[at + i]) & 0x3F);
-        if (auto key = keys::FromCharacterKey(code, 0)) keys.push_back(*key);
+        if (auto key = terminal::FromCharacterKey(code, 0)) keys.push_back(*key);
         at += length;
     }
     return keys;

@@ -141,46 +141,46 @@ TEST(Guessing, TenWrongGuessesLoseAndShowTheSecretOfTheClock) {
     EXPECT_EQ(std::unique(secretsShown.begin(), secretsShown.end()), secretsShown.end()) << "each time its own secret";
 }
 
-// Each guess sits on a band's edge: exactly 200 below gets the "100 below" hint, and so on.
+// Every bound of the ladder from both sides: a guess on the bound gets the next band's hint,
+// half a unit beyond it the band's own; within 0.1 of the secret there is none, and that guess
+// still costs a try. Played over two games of fifteen tries, the second a replay.
 TEST(Guessing, HintLadderBandsAreHalfOpen) {
     struct Case {
         double offset;
         const char* hint;  // nullptr: no hint
-        int colour;
     };
-    const Case fifteenTries[] = {
-        {-200.5, "Trop petit recommencez", 14},
-        {-200, "pas assez grand recommencez", 14},
-        {-100, "Trop petit,assez proche recommencez", 14},
-        {-50, "Trop petit, pas très loin recommencez", 14},
-        {-25, "Trop petit, très proche recommencez", 14},
-        {-10, "vous avez été legerement avard", 14},
-        {-5, "Trop petit, mais c'est aquit", 14},
-        {200.5, "Trop grand recommencez", 4},
-        {200, "Trop grand,pas trop loin recommencez", 4},
-        {100, "Trop grand  on est proche !, recommencez", 4},
-        {50, "simplement plus grand recommencez", 4},
-        {25, "un petit effort de retranchement", 4},
-        {10, "Aïlle presque. Un petit peu Trop grand", 4},
-        {5, "quelques unités près au dessus", 4},
-        {0.05, nullptr, 0},
+    constexpr const char* row1 = "Trop petit recommencez";
+    constexpr const char* row2 = "pas assez grand recommencez";
+    constexpr const char* row3 = "Trop petit,assez proche recommencez";
+    constexpr const char* row4 = "Trop petit, pas très loin recommencez";
+    constexpr const char* row5 = "Trop petit, très proche recommencez";
+    constexpr const char* row6 = "vous avez été legerement avard";
+    constexpr const char* row7 = "Trop petit, mais c'est aquit";
+    constexpr const char* row8 = "Trop grand recommencez";
+    constexpr const char* row9 = "Trop grand,pas trop loin recommencez";
+    constexpr const char* row10 = "Trop grand  on est proche !, recommencez";
+    constexpr const char* row11 = "simplement plus grand recommencez";
+    constexpr const char* row12 = "un petit effort de retranchement";
+    constexpr const char* row13 = "Aïlle presque. Un petit peu Trop grand";
+    constexpr const char* row14 = "quelques unités près au dessus";
+    const std::vector<Case> cases = {
+        {-200.5, row1}, {-200, row2}, {-100.5, row2}, {-100, row3}, {-50.5, row3},  {-50, row4},
+        {-25.5, row4},  {-25, row5},  {-10.5, row5},  {-10, row6},  {-5.5, row6},   {-5, row7},
+        {-0.2, row7},   {-0.05, nullptr},
+        {200.5, row8},  {200, row9},  {100.5, row9},  {100, row10}, {50.5, row10},  {50, row11},
+        {25.5, row11},  {25, row12},  {10.5, row12},  {10, row13},  {5.5, row13},   {5, row14},
+        {0.2, row14},   {0.05, nullptr},
     };
-    const Case replay[] = {
-        {-0.2, "Trop petit, mais c'est aquit", 14},
-        {0.2, "quelques unités près au dessus", 4},
-        {-0.05, nullptr, 0},
-    };
+    constexpr int triesPerGame = 15;
     GameRig rig;
     Watch watch;
     watch.Attach(rig);
     watch.onGame = [&](float secret) {
-        Guesser player{rig.host, 15};
-        if (watch.secrets.size() == 1) {
-            for (const Case& test : fifteenTries) player.Guess(secret + test.offset);
-            rig.host.TypeOnTake({Key('o')});
-        } else {
-            for (const Case& test : replay) player.Guess(secret + test.offset);
-        }
+        Guesser player{rig.host, triesPerGame};
+        const std::size_t first = (watch.secrets.size() - 1) * triesPerGame;
+        const std::size_t end = std::min<std::size_t>(first + triesPerGame, cases.size());
+        for (std::size_t i = first; i < end; ++i) player.Guess(secret + cases[i].offset);
+        if (end < cases.size()) rig.host.TypeOnTake({Key('o')});
     };
     PassTitle(rig.host);
     rig.host.TypeOnTake({keys::down, keys::down, keys::enter, keys::enter});  // novice: 15 tries
@@ -190,15 +190,13 @@ TEST(Guessing, HintLadderBandsAreHalfOpen) {
 
     std::vector<std::string> expected;
     std::vector<int> colours;
-    for (const auto* cases : {std::begin(fifteenTries), std::begin(replay)}) {
-        const Case* end = cases == std::begin(fifteenTries) ? std::end(fifteenTries) : std::end(replay);
-        for (const Case* test = cases; test != end; ++test)
-            if (test->hint) expected.push_back(test->hint), colours.push_back(test->colour);
-    }
+    for (const Case& test : cases)
+        if (test.hint) expected.push_back(test.hint), colours.push_back(test.offset < 0 ? 14 : 4);
     EXPECT_EQ(watch.hints, expected);
     EXPECT_EQ(watch.hintColours, colours);
+    ASSERT_EQ(watch.secrets.size(), 2u);
     ASSERT_EQ(watch.messageFrames.size(), 1u) << "fifteen guesses, none right: lost";
-    EXPECT_EQ(TriesShown(c.Screen()), 12) << "the guess without a hint cost a try";
+    EXPECT_EQ(TriesShown(c.Screen()), 2) << "the guesses without a hint cost a try";
 }
 
 TEST(Guessing, KeysTypedWhileAHintShowsFeedTheNextTurn) {

@@ -44,7 +44,7 @@ public:
     std::size_t reportLength = 0;
     int presents = 0;
 
-    StartDisplay Adopt() override { return start; }
+    StartDisplay DisplayAtStart() override { return start; }
     void Present(const Frame&) override { ++presents; }
     void PumpKeys(std::vector<Keystroke>& arrived) override { arrived.push_back({'k', 0}); }
     TimeOfDay LocalTime(std::int64_t) override { return {}; }

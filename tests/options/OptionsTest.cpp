@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "program/Surfaces.h"
 
 namespace numirax {
 namespace {
@@ -14,7 +17,7 @@ struct OptionsCase {
     std::vector<const char*> arguments;
     const char* muteVariable;
     OptionsAction action;
-    Surface surface;
+    std::string_view surface;
     bool muted;
 };
 
@@ -25,16 +28,17 @@ class OptionsTable : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(OptionsTable, ChoosesWhatTheCommandLineAndEnvironmentSay) {
     const OptionsCase& c = GetParam();
-    const ParsedOptions parsed = ParseOptions(c.arguments, c.muteVariable);
+    const ParsedOptions parsed = ParseOptions(Surfaces(), c.arguments, c.muteVariable);
     EXPECT_EQ(parsed.action, c.action);
-    EXPECT_EQ(parsed.options.surface, c.surface);
+    ASSERT_NE(parsed.options.surface, nullptr);
+    EXPECT_EQ(parsed.options.surface->name, c.surface);
     EXPECT_EQ(parsed.options.muted, c.muted);
     EXPECT_EQ(parsed.error.empty(), c.action != OptionsAction::Refuse) << parsed.error;
 }
 
 constexpr auto run = OptionsAction::Run;
-constexpr auto terminal = Surface::Terminal;
-constexpr auto window = Surface::Window;
+constexpr std::string_view terminal = "terminal";
+constexpr std::string_view window = "window";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptionsTable,
@@ -55,23 +59,54 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Options, RefusalNamesTheArgumentWithoutControlBytes) {
     const std::vector<const char*> arguments{"--\x1b]0;owned\x07"};
-    const ParsedOptions parsed = ParseOptions(arguments, nullptr);
+    const ParsedOptions parsed = ParseOptions(Surfaces(), arguments, nullptr);
     EXPECT_EQ(parsed.error, "numirax: unknown option '--\\x1b]0;owned\\x07'");
 }
 
 TEST(Options, RefusalOfALongArgumentStaysOneShortLine) {
     const std::string longArgument = "--" + std::string(500, 'x');
     const std::vector<const char*> arguments{longArgument.c_str()};
-    const ParsedOptions parsed = ParseOptions(arguments, nullptr);
+    const ParsedOptions parsed = ParseOptions(Surfaces(), arguments, nullptr);
     EXPECT_LT(parsed.error.size(), 120u);
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
 }
 
-TEST(Options, HelpNamesEveryOptionAndTheKeys) {
-    const std::string help(HelpText());
-    for (const char* word : {"--terminal", "--window", "--mute", "NUMIRAX_MUTE=1", "--help", "--version", "Esc", "Enter"})
-        EXPECT_NE(help.find(word), std::string::npos) << word;
-    EXPECT_TRUE(help.starts_with(UsageLine()));
+TEST(Options, UsageAndHelpAreTheProgramsTexts) {
+    EXPECT_EQ(UsageLine(Surfaces()), "Usage: numirax [--terminal | --window] [--mute] [--help] [--version]\n");
+    EXPECT_EQ(HelpText(Surfaces()),
+              "Usage: numirax [--terminal | --window] [--mute] [--help] [--version]\n"
+              "A number-guessing game in French: find the secret number from 1 to 1000.\n"
+              "\n"
+              "  --terminal  play in this terminal (the default)\n"
+              "  --window    play in a window of its own\n"
+              "  --mute      play no tones (so does NUMIRAX_MUTE=1 in the environment)\n"
+              "  --help      show this help and stop\n"
+              "  --version   show the version and stop\n"
+              "\n"
+              "Keys: the arrows move the menu marker and Enter chooses; Esc leaves the rules\n"
+              "or pauses a game. Names and guesses are typed on a line: Left, Right, Home,\n"
+              "End, Ctrl+Left, Ctrl+Right, Ins, Del, Backspace, Esc (empties the line).\n"
+              "Ctrl+C, or Ctrl+\\ in a terminal, stops the program while a line is typed.\n");
+}
+
+// A surface added to the table is an option, in the usage and in --help, columns kept.
+TEST(Options, ASurfaceIsOneRowOfTheTable) {
+    const std::array<SurfaceRow, 3> surfaces{SurfaceRow{"terminal", "play in this terminal", nullptr},
+                                             SurfaceRow{"window", "play in a window of its own", nullptr},
+                                             SurfaceRow{"framebuffer", "play on the console's frame buffer", nullptr}};
+    const std::vector<const char*> arguments{"--framebuffer"};
+    const ParsedOptions parsed = ParseOptions(surfaces, arguments, nullptr);
+    EXPECT_EQ(parsed.action, run);
+    EXPECT_EQ(parsed.options.surface, &surfaces[2]);
+    EXPECT_EQ(ParseOptions(surfaces, {}, nullptr).options.surface, &surfaces[0]);
+
+    EXPECT_EQ(UsageLine(surfaces),
+              "Usage: numirax [--terminal | --window | --framebuffer] [--mute] [--help] [--version]\n");
+    const std::string help = HelpText(surfaces);
+    for (const char* line : {"\n  --terminal     play in this terminal (the default)\n",
+                             "\n  --framebuffer  play on the console's frame buffer\n",
+                             "\n  --version      show the version and stop\n"})
+        EXPECT_NE(help.find(line), std::string::npos) << line << "in:\n" << help;
 }
 
 }  // namespace

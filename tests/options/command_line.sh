@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The program's answers to --help, --version and a refused option, none of which may touch the
-# terminal. Usage: command_line.sh PROGRAM
+# terminal; and the manual pages and the README, which must name every option --help lists.
+# Usage: command_line.sh PROGRAM SOURCE_ROOT
 set -uo pipefail
 program=$1
+root=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -18,6 +20,14 @@ status=$?
 [ $status -eq 0 ] || fail "--help exits $status"
 grep -q -- '--window' "$scratch/out" || fail "--help does not list --window"
 [ -s "$scratch/err" ] && fail "--help writes to standard error"
+# Every option of --help, in the synopsis and the options of both manual pages, and in the README.
+for option in $(sed -n 's/^  \(--[a-z]*\) .*/\1/p' "$scratch/out"); do
+    roff=${option//-/\\-}
+    for page in "$root/packaging/numirax.6.in" "$root/packaging/numirax.fr.6.in"; do
+        grep -qF -- "$roff" "$page" || fail "$(basename "$page") does not name $option"
+    done
+    grep -qF -- "$option" "$root/README.md" || fail "README.md does not name $option"
+done
 
 "$program" --mute --bogus >"$scratch/out" 2>"$scratch/err" </dev/null
 status=$?

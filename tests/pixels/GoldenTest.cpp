@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "host/pixels/Renderer.h"
+#include "tests/support/Sessions.h"
 #include "tools/picture/Png.h"
-#include "tools/snapshot/Sessions.h"
 
 namespace numirax {
 namespace {

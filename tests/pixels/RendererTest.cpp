@@ -7,6 +7,8 @@
 namespace numirax::pixels {
 namespace {
 
+constexpr std::int64_t ms = 1'000'000;
+
 Palette TestPalette() {
     Palette palette{};
     for (int index = 0; index < 256; ++index)
@@ -163,7 +165,11 @@ TEST(Damage, OnlyChangedCellsAreDrawnAgain) {
     frame.cells[2 * 80 + 4] = {'A', 14};
     frame.cells[2 * 80 + 9] = {'B', 14};
     frame.cells[29 * 80 + 79] = {'C', 14};
-    EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{32, 32, 48, 16}, {632, 464, 8, 16}}));
+    EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{32, 32, 8, 16}, {72, 32, 8, 16}, {632, 464, 8, 16}}));
+    // Changes a cell or two apart are one run.
+    frame.cells[5 * 80 + 4] = {'A', 14};
+    frame.cells[5 * 80 + 7] = {'B', 14};
+    EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{32, 80, 32, 16}}));
     // The same glyph in another colour, and a new palette, are changes too.
     frame.cells[2 * 80 + 4].colour = 13;
     EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{32, 32, 8, 16}}));
@@ -209,13 +215,16 @@ TEST_P(Cursors, CoverTheirRowsAndBlink) {
                       expected)
                 << "y " << y << " x " << x;
     }
-    // Off for the second half of the cursor's period: only its cell changes, back to blank.
-    EXPECT_EQ(renderer.NextChangeNs(1), cursorPhaseNs);
-    EXPECT_EQ(renderer.Render(frame, cursorPhaseNs),
+    // The VGA shows the cursor for 8 of its 70.086 Hz refreshes and hides it for 8: 114.1 ms
+    // each. Off for the second half: only its cell changes, back to blank.
+    EXPECT_NEAR(static_cast<double>(renderer.NextChangeNs(1)), 114.1 * ms, 0.1 * ms);
+    EXPECT_TRUE(renderer.Render(frame, 114 * ms).empty());
+    EXPECT_EQ(renderer.Render(frame, 115 * ms),
               (std::vector<Rect>{{4 * cell.width, 2 * cell.height, cell.width, cell.height}}));
     EXPECT_EQ(renderer.Indexed()[static_cast<std::size_t>(2 * cell.height + c.lastRow) * renderer.Width() + 4 * cell.width],
               background);
-    EXPECT_EQ(renderer.Render(frame, 2 * cursorPhaseNs).size(), 1u);
+    EXPECT_TRUE(renderer.Render(frame, 228 * ms).empty());
+    EXPECT_EQ(renderer.Render(frame, 229 * ms).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Cursors,
@@ -255,10 +264,14 @@ TEST(Blinking, TextAttributeBit7HidesTheGlyphInTheSecondPhase) {
     frame.cells[0] = {0xDB, 0x80 | 0x1E};       // blinking yellow block on blue
     renderer.Render(frame, 0);
     EXPECT_EQ(renderer.Indexed()[0], 14);
-    EXPECT_EQ(renderer.NextChangeNs(5), textBlinkPhaseNs);
-    EXPECT_EQ(renderer.Render(frame, textBlinkPhaseNs).size(), 1u);
+    // Blinking text turns every 16 refreshes of the VGA's 70.086 Hz: 228.3 ms.
+    EXPECT_NEAR(static_cast<double>(renderer.NextChangeNs(5)), 228.3 * ms, 0.1 * ms);
+    EXPECT_TRUE(renderer.Render(frame, 228 * ms).empty());
+    EXPECT_EQ(renderer.Render(frame, 229 * ms).size(), 1u);
     EXPECT_EQ(renderer.Indexed()[0], 1);  // only the background shows
-    EXPECT_TRUE(renderer.Render(frame, textBlinkPhaseNs + 1).empty());
+    EXPECT_TRUE(renderer.Render(frame, 456 * ms).empty());
+    EXPECT_EQ(renderer.Render(frame, 457 * ms).size(), 1u);
+    EXPECT_EQ(renderer.Indexed()[0], 14);
 }
 
 TEST(Frames, MalformedOnesGiveAnEmptyPicture) {

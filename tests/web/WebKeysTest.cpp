@@ -15,37 +15,20 @@ struct KeyCase {
     bool browserKeepsIt = false;
 };
 
+// What only the page meets: layouts other than US, AltGr, and the keys the browser keeps too
+// (the keys every surface shares are in tests/keys/PcKeystrokes.h).
 TEST(WebKeys, KeyEventsBecomePcKeystrokes) {
     const KeyCase cases[] = {
-        {"letter", "KeyA", "a", 0, {'a', 30}},
-        {"shifted letter", "KeyA", "A", shift, {'A', 30}},
         {"French layout: the A key sits where Q does", "KeyQ", "a", 0, {'a', 16}},
         {"é on a French keyboard", "Digit2", "é", 0, {130, 3}},
         {"è", "Digit7", "è", 0, {138, 8}},
         {"AltGr types its character", "Digit0", "@", ctrl | alt | altGraph, {'@', 11}},
-        {"keypad digit", "Numpad7", "7", 0, {'7', 71}},
-        {"Enter", "Enter", "Enter", 0, {13, 28}},
-        {"keypad Enter", "NumpadEnter", "Enter", 0, {13, 28}},
-        {"Esc", "Escape", "Escape", 0, {27, 1}},
-        {"Backspace", "Backspace", "Backspace", 0, {8, 14}},
-        {"Tab", "Tab", "Tab", 0, {9, 15}},
-        {"Shift+Tab", "Tab", "Tab", shift, {0, 15}},
-        {"Up", "ArrowUp", "ArrowUp", 0, {0, 72}},
-        {"Down", "ArrowDown", "ArrowDown", 0, {0, 80}},
-        {"keypad Left with Num Lock off", "Numpad4", "ArrowLeft", 0, {0, 75}},
-        {"Ctrl+Right", "ArrowRight", "ArrowRight", ctrl, {0, 116}},
-        {"Del", "Delete", "Delete", 0, {0, 83}},
-        {"Ctrl+C", "KeyC", "c", ctrl, {3, 46}},
         {"Ctrl+A on a French keyboard", "KeyQ", "a", ctrl, {1, 16}},
+        {"Ctrl+M on a French keyboard: the layout's letter", "Semicolon", "m", ctrl, {13, 39}},
         {"Ctrl+letter on a layout without Latin letters", "KeyC", "с", ctrl, {3, 46}},
-        {"Ctrl+2", "Digit2", "é", ctrl, {0, 3}},
-        {"Ctrl+Enter", "Enter", "Enter", ctrl, {10, 28}},
-        {"Ctrl+Backspace", "Backspace", "Backspace", ctrl, {127, 14}},
+        {"Ctrl+2 on a French keyboard", "Digit2", "é", ctrl, {0, 3}},
         {"Alt+letter by its place", "KeyQ", "a", alt, {0, 16}},
-        {"Alt+1", "Digit1", "&", alt, {0, 120}},
-        {"Alt+=", "Equal", "=", alt, {0, 131}},
-        {"Pause is Ctrl+Break", "Pause", "Pause", 0, ctrlBreak},
-        {"Ctrl+Pause", "Pause", "Cancel", ctrl, ctrlBreak},
+        {"Alt+1 on a French keyboard", "Digit1", "&", alt, {0, 120}},
         {"F1 reaches the game, the browser keeps it too", "F1", "F1", 0, {0, 59}, true},
         {"Shift+F12", "F12", "F12", shift, {0, 136}, true},
     };

@@ -7,7 +7,7 @@ import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
 
-export const pageDir = process.env.NUMIRAX_WEB_DIR || path.resolve(import.meta.dirname, '../../build-web');
+export const pageDir = process.env.NUMIRAX_WEB_DIR || path.resolve(import.meta.dirname, '../../build/site');
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
@@ -78,22 +78,43 @@ export async function Launch({ autoplay = true, javaScript = true } = {}) {
   return browser;
 }
 
-// A page of the game, loaded and started, with the errors it reports collected.
-export async function OpenGame(browser, url) {
+// A page of the game, loaded and started, with the errors it reports collected; `prepare`
+// runs on the new page before it loads.
+export async function OpenGame(browser, url, { prepare } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 768 });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
+  await prepare?.(page);
   await page.goto(url);
   await Loaded(page);
   return page;
 }
 
 // Until the page's program is loaded: its module is set up and has left the loading state.
+// From then on `Module.page.waiting` says what the program waits for: 'key' (a sleep that a key
+// ends), 'time', 'visible' (the page to be shown again), or null while it runs; and
+// `Module.page.draws` counts what it draws.
 export async function Loaded(page, timeout = 20000) {
   await page.waitForFunction(() => typeof Module === 'object' && Module.page && Module.page.state !== 'loading',
                              { timeout, polling: 25 });
+  await page.evaluate(() => {
+    const watched = Module.page, { sleep, awaitVisible, draw } = watched;
+    watched.waiting = null;
+    watched.draws = 0;
+    const Waiting = (what, promise) => {
+      watched.waiting = what;
+      return promise.finally(() => { watched.waiting = null; });
+    };
+    watched.sleep = (ms, untilKey) => Waiting(untilKey ? 'key' : 'time', sleep.call(watched, ms, untilKey));
+    watched.awaitVisible = () => Waiting('visible', awaitVisible.call(watched));
+    watched.draw = (...area) => { ++watched.draws; return draw.apply(watched, area); };
+  });
 }
+
+// Until the program waits for what `what` names (see Loaded).
+export const Awaiting = (page, what, timeout = 10000) =>
+  page.waitForFunction((what) => Module.page.waiting === what, { timeout, polling: 10 }, what);
 
 export const Screen = (page) => page.evaluate(() => Module.page.screenText());
 export const Rows = async (page) => (await Screen(page)).split('\n');
@@ -113,11 +134,10 @@ export async function WaitFor(page, test, what = String(test), timeout = 20000) 
   throw new Error(`timed out waiting for ${what}; the screen:\n${rows.join('\n')}`);
 }
 
+// The page queues the keys in the order they come; the program takes them at its own pace.
 export async function Press(page, ...keys) {
-  for (const key of keys) {
-    await page.keyboard.press(inFirefox && key === 'Space' ? ' ' : key);  // WebDriver BiDi names no 'Space'
-    await new Promise((resolve) => setTimeout(resolve, 30));
-  }
+  // WebDriver BiDi names no 'Space'.
+  for (const key of keys) await page.keyboard.press(inFirefox && key === 'Space' ? ' ' : key);
 }
 
 export async function Type(page, text) {
@@ -168,4 +188,40 @@ export async function CanvasAgainstNative(page) {
     if (differing++ === 0) first = { x: (i / 4) % width, y: Math.floor(i / 4 / width), canvas: got.readUInt32BE(i).toString(16), native: expected.readUInt32BE(i).toString(16) };
   }
   return differing ? `${differing} pixels differ; the first at (${first.x}, ${first.y}): canvas ${first.canvas}, native ${first.native}` : null;
+}
+
+// What the page's audio context actually played: everything that reaches its destination goes
+// through a recorder as well, which keeps each sounding render quantum by its audio frame in
+// `played.quanta`. `played.since` is the first frame recorded: what sounded before it is unknown.
+export async function TapAudio(page) {
+  await page.evaluateOnNewDocument(() => {
+    const Real = window.AudioContext;
+    if (typeof Real !== 'function') return;
+    const recorder = `registerProcessor('recorder', class extends AudioWorkletProcessor {
+      process(inputs) {
+        const channel = inputs[0][0];
+        if (!this.started) { this.started = true; this.port.postMessage({ since: currentFrame }); }
+        if (channel && channel.some((sample) => sample !== 0)) this.port.postMessage({ frame: currentFrame, samples: channel.slice() });
+        return true;
+      }
+    });`;
+    const module = URL.createObjectURL(new Blob([recorder], { type: 'text/javascript' }));
+    window.played = { since: null, quanta: [] };
+    window.AudioContext = class extends Real {
+      constructor(...args) {
+        super(...args);
+        this.tap = this.createGain();
+        this.tap.connect(super.destination);
+        this.audioWorklet.addModule(module).then(() => {
+          const node = new AudioWorkletNode(this, 'recorder');
+          node.port.onmessage = ({ data }) => {
+            if ('since' in data) played.since = data.since; else played.quanta.push(data);
+          };
+          this.tap.connect(node);
+          node.connect(super.destination);  // pulled by the destination; its output is silence
+        });
+      }
+      get destination() { return this.tap; }
+    };
+  });
 }

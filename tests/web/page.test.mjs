@@ -2,13 +2,11 @@
 // browser that lets no page sound before a key starts the game on the first key.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { Launch, Loaded, OpenGame, PassTitle, Press, Screen, Serve, WaitFor } from './harness.mjs';
+import { Awaiting, Launch, Loaded, OpenGame, PassTitle, Press, Screen, Serve, WaitFor } from './harness.mjs';
 
 let server;
 before(async () => { server = await Serve(); });
 after(async () => { await server?.close(); });
-
-const Pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The browser itself hides a page only when it is put away; this says so as it would.
 const SetHidden = (page, hidden) => page.evaluate((hidden) => {
@@ -30,13 +28,36 @@ test('a hidden page stops the game, which goes on when the page is shown', async
     await Press(page, 'ArrowDown', 'Enter');
     await WaitFor(page, 'Computing process');  // the rules: numbers drawn anew on every pass
     await SetHidden(page, true);
-    await Pause(100);
-    const hidden = await Screen(page);
-    await Pause(600);
-    assert.equal(await Screen(page), hidden, 'the numbers kept changing while hidden');
+    await Awaiting(page, 'visible');
+    const hidden = await page.evaluate(() => ({ screen: Module.page.screenText(), draws: Module.page.draws }));
     await Press(page, 'Escape');  // a key typed meanwhile waits
+    assert.deepEqual(await page.evaluate(() => ({ screen: Module.page.screenText(), draws: Module.page.draws })), hidden,
+                     'the game went on while hidden');
+    assert.equal(await page.evaluate(() => Module.page.waiting), 'visible', 'the key woke the hidden game');
     await SetHidden(page, false);
     await WaitFor(page, 'Quitter', 'the menu after the key typed while hidden');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+// The cursor at the name prompt blinks at the VGA's rate, 114 ms on and 114 off: the canvas is
+// drawn again at each turn though nothing else changes.
+test('the page wakes to draw the blinking cursor while the game waits for a key', async () => {
+  const browser = await Launch();
+  try {
+    const page = await OpenGame(browser, server.url);
+    await PassTitle(page);
+    await Press(page, 'Enter');
+    await WaitFor(page, 'quel est ton nom');
+    // Every draw on the canvas goes through the page's draw().
+    await page.evaluate(() => {
+      const draw = Module.page.draw;
+      window.draws = 0;
+      Module.page.draw = function (...area) { ++window.draws; return draw.apply(this, area); };
+    });
+    await page.waitForFunction(() => window.draws >= 4, { timeout: 5000 });
     assert.deepEqual(page.errors, []);
   } finally {
     await browser.close();
@@ -114,13 +135,10 @@ test('after Ctrl+C at a prompt the program ends, and the button starts a new run
     await page.keyboard.up('Control');
     await WaitFor(page, '*Rupture*');
     await WaitFor(page, 'Appuyez sur une touche pour retourner au système');
-    // Keys typed during the pause after the prompt are discarded: press until one ends the run.
-    const until = Date.now() + 10000;
-    while (!(await page.evaluate(() => Module.page.state === 'ended'))) {
-      assert.ok(Date.now() < until, 'no key ended the run');
-      await Press(page, 'Space');
-      await Pause(50);
-    }
+    // Keys typed during the pause after the prompt are discarded; then one key ends the run.
+    await Awaiting(page, 'key');
+    await Press(page, 'Space');
+    await page.waitForFunction(() => Module.page.state === 'ended', { timeout: 5000 });
     await page.click('#again');
     await WaitFor(page, 'Appuyez sur une touche pour commencer', 'the title of a new run');
     assert.equal(await page.$eval('#message', (element) => element.hidden), true);

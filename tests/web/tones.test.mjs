@@ -1,9 +1,9 @@
-// The title tune as the page plays it: the samples the page hands to Web Audio, rendered offline
-// through the page's own player at their places. Three square waves of the PC timer's pitches for
-// C, D and E, each sounding 262 player ticks and followed by 37 of silence, to the sample.
+// The title tune as the page's audio context plays it, recorded at the context's destination:
+// three square waves of the PC timer's pitches for C, D and E, each sounding 262 player ticks and
+// followed by 37 of silence, to the sample, and each where the page says it placed it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { Launch, OpenGame, PassTitle, Press, Serve, WaitFor } from './harness.mjs';
+import { Launch, OpenGame, PassTitle, Press, Serve, TapAudio, WaitFor } from './harness.mjs';
 
 let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
@@ -13,74 +13,90 @@ const tune = [1047, 1175, 1319].map((hz) => 1193180 / Math.floor(1193180 / hz));
 // The sample on which tick `tick` of a tune begins, rounded once as the synthesis does.
 const SampleOfTick = (tick, rate) => Math.floor((tick * 2048 * rate * 2 + 1193180) / (2 * 1193180));
 
-// The notes of the title tune among the runs the page scheduled since `heard` was last emptied.
-async function TitleTune(page, rate) {
-  // Until the third note's end is handed over.
-  await page.waitForFunction((samples) => {
-    const heard = Module.page.heard;
-    return heard.length > 0 && heard.at(-1).frame + heard.at(-1).samples.length - heard[0].frame >= samples;
-  }, { timeout: 10000 }, SampleOfTick(2 * 299 + 262, rate));
-  return page.evaluate(async (rate) => {
-    const heard = Module.page.heard;
-    const origin = heard[0].frame - rate / 100;
-    const end = heard.at(-1).frame + heard.at(-1).samples.length - origin + rate / 100;
-    const offline = new OfflineAudioContext(1, end, rate);
-    for (const { frame, samples } of heard) Module.page.PlaySamples(offline, offline.destination, samples, (frame - origin) / rate);
-    const samples = (await offline.startRendering()).getChannelData(0);
-    // Sounding stretches: runs of samples apart from silences of more than a millisecond.
-    const stretches = [];
-    let quiet = Infinity, last = -1;
+// The sounding stretches played after audio frame `from`: runs of samples apart from silences of
+// more than a millisecond, each with its first frame, its length and its pitch. Only stretches
+// with recorded silence before them count: the recording may have begun inside one.
+function Stretches({ from, rate }) {
+  const quanta = played.quanta.filter((quantum) => quantum.frame >= from).sort((a, b) => a.frame - b.frame);
+  const stretches = [];
+  let current = null, lastSounding = -Infinity;
+  const Close = () => {
+    if (current && current.whole) stretches.push(current);
+    current = null;
+  };
+  for (const { frame, samples } of quanta) {
     for (let i = 0; i < samples.length; ++i) {
-      if (samples[i] === 0) { ++quiet; continue; }
-      if (quiet > rate / 1000) { if (stretches.length) stretches.at(-1).to = last + 1; stretches.push({ from: i }); }
-      last = i;
-      quiet = 0;
-    }
-    if (stretches.length) stretches.at(-1).to = last + 1;
-    return stretches.map(({ from, to }) => {
-      // Upward zero crossings, placed between samples: the edges are smoothed.
-      let crossings = 0, first = -1, latest = -1;
-      for (let i = from + 1; i < to; ++i) {
-        if (!(samples[i - 1] < 0 && samples[i] >= 0)) continue;
-        const at = i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]);
-        if (first < 0) first = at;
-        latest = at;
-        ++crossings;
+      if (samples[i] === 0) continue;
+      const at = frame + i;
+      if (at - lastSounding - 1 > rate / 1000) {
+        Close();
+        current = { from: at, samples: [], whole: played.since !== null && at - Math.max(played.since, from) > rate / 1000 };
       }
-      return { from, length: to - from, hz: (crossings - 1) / ((latest - first) / rate) };
-    });
-  }, rate);
+      if (current) {
+        for (let gap = lastSounding + 1; gap < at && current.samples.length; ++gap) current.samples.push(0);
+        current.samples.push(samples[i]);
+      }
+      lastSounding = at;
+    }
+  }
+  // The last stretch counts once a millisecond of silence has followed it.
+  const recordedTo = quanta.length ? quanta.at(-1).frame + 128 : -Infinity;
+  if (current && recordedTo - lastSounding > rate / 1000) Close();
+  return stretches.map(({ from: start, samples }) => {
+    // Upward zero crossings, placed between samples: the edges are smoothed.
+    let crossings = 0, first = -1, latest = -1;
+    for (let i = 1; i < samples.length; ++i) {
+      if (!(samples[i - 1] < 0 && samples[i] >= 0)) continue;
+      const at = i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]);
+      if (first < 0) first = at;
+      latest = at;
+      ++crossings;
+    }
+    return { from: start, length: samples.length, hz: (crossings - 1) / ((latest - first) / rate) };
+  });
 }
 
-function CheckTune(notes, rate, when) {
-  // The title plays its tune over and over: the first three notes are one pass.
-  assert.ok(notes.length >= 3, `${when}: ${JSON.stringify(notes)}`);
-  notes.slice(0, 3).forEach((note, i) => {
+// One pass of the title tune played after audio frame `from`: the first three whole notes from a C.
+async function TitleTune(page, rate, from) {
+  const handle = await page.waitForFunction((stretches, from, rate, c) => {
+    const notes = eval(`(${stretches})`)({ from, rate });
+    const start = notes.findIndex((note) => Math.abs(note.hz / c - 1) < 0.001);
+    return start >= 0 && notes.length >= start + 3 && notes.slice(start, start + 3);
+  }, { timeout: 10000, polling: 100 }, Stretches.toString(), from, rate, tune[0]);
+  return handle.jsonValue();
+}
+
+async function CheckTune(page, notes, rate, when) {
+  const heard = await page.evaluate(() => Module.page.heard.map(({ frame }) => frame));
+  notes.forEach((note, i) => {
     assert.ok(Math.abs(note.hz / tune[i] - 1) < 0.0005, `${when}, note ${i + 1}: ${note.hz} Hz, not ${tune[i]}`);
     const length = SampleOfTick(299 * i + 262, rate) - SampleOfTick(299 * i, rate);
     assert.ok(Math.abs(note.length - length) <= 1, `${when}, note ${i + 1}: ${note.length} samples, not ${length}`);
     // Each note's 37 ticks of silence keep them apart, on the tune's own count of ticks.
-    assert.equal(note.from - notes[0].from, SampleOfTick(299 * i, rate), `${when}, note ${i + 1} starts off its tick`);
+    assert.ok(Math.abs(note.from - notes[0].from - SampleOfTick(299 * i, rate)) <= 1, `${when}, note ${i + 1} starts off its tick`);
+    assert.ok(heard.some((frame) => Math.abs(frame - note.from) <= 1),
+              `${when}, note ${i + 1} played at frame ${note.from}, not where the page placed a run: ${heard}`);
   });
 }
 
 test('the title tune sounds its three notes at their pitches and lengths', async () => {
-  const page = await OpenGame(browser, server.url);
+  const page = await OpenGame(browser, server.url, { prepare: TapAudio });
   await WaitFor(page, 'Appuyez sur une touche pour commencer');
   const rate = await page.evaluate(() => Module.page.audioRate());
   assert.ok(rate > 0, 'the page may sound');
-  CheckTune(await TitleTune(page, rate), rate, 'the first title');
+  await CheckTune(page, await TitleTune(page, rate, 0), rate, 'the first title');
 
-  // In the silent menu the audio sleeps; the next run's title wakes it, its tune as exact.
+  // In the silent menu the audio sleeps; the next run's title wakes it, its tune as exact, on a
+  // stream that begins long after the audio clock's start.
   await PassTitle(page);
   await page.waitForFunction(() => Module.page.audioState === 'suspended', { timeout: 5000 });
   await Press(page, 'ArrowUp', 'Enter');
   await WaitFor(page, 'M  E  R  C  I');
   await Press(page, 'Enter');
   await page.waitForFunction(() => Module.page.state === 'ended');
-  await page.evaluate(() => { Module.page.heard.length = 0; });
+  const slept = await page.evaluate(() => (played.quanta.at(-1)?.frame ?? 0) + 128);
   await Press(page, 'Space');
-  CheckTune(await TitleTune(page, rate), rate, 'the title after the audio slept');
+  await CheckTune(page, await TitleTune(page, rate, slept), rate, 'the title after the audio slept');
   assert.equal(await page.evaluate(() => Module.page.audioState), 'running');
   assert.deepEqual(page.errors, []);
   await page.close();

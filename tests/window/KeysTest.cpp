@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,53 +31,43 @@ std::vector<Keystroke> Read(KeyReader& reader, const KeyCase& c) {
     return out;
 }
 
+// Names the case in test listings instead of its raw bytes.
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.what; }
+
 class Keys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(Keys, BecomeThePcKeystrokes) {
     KeyReader reader;
-    EXPECT_EQ(Read(reader, GetParam()), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(Read(reader, GetParam()), GetParam().expected);
 }
 
-// On a French layout the key at the US "Q" types "a", and "2" types "é".
+// What only the window meets: layouts other than US, AltGr, text SDL sends or leaves out, and
+// keys the PC lacks (the keys every surface shares are in tests/keys/PcKeystrokes.h). On a
+// French layout the key at the US "Q" types "a", "2" types "é" and ";" types "m".
 INSTANTIATE_TEST_SUITE_P(
-    Table, Keys,
+    Layouts, Keys,
     ::testing::Values(
-        KeyCase{"a", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, "a", {{'a', 30}}},
-        KeyCase{"A, shifted", SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, "A", {{'A', 30}}},
-        KeyCase{"a on a French layout: the position's scan code", SDL_SCANCODE_Q, SDLK_a, KMOD_NONE, "a", {{'a', 16}}},
-        KeyCase{"é on a French layout", SDL_SCANCODE_2, 0xE9, KMOD_NONE, "\xC3\xA9", {{0x82, 3}}},
-        KeyCase{"è", SDL_SCANCODE_7, 0xE8, KMOD_NONE, "\xC3\xA8", {{0x8A, 8}}},
-        KeyCase{"à", SDL_SCANCODE_0, 0xE0, KMOD_NONE, "\xC3\xA0", {{0x85, 11}}},
-        KeyCase{"ç", SDL_SCANCODE_9, 0xE7, KMOD_NONE, "\xC3\xA7", {{0x87, 10}}},
-        KeyCase{"ù", SDL_SCANCODE_APOSTROPHE, 0xF9, KMOD_NONE, "\xC3\xB9", {{0x97, 40}}},
-        KeyCase{"a character code page 437 lacks", SDL_SCANCODE_E, SDLK_e, KMOD_NONE, "\xE2\x82\xAC", {}},
-        KeyCase{"the picture of a control code is not typed", SDL_SCANCODE_E, SDLK_e, KMOD_NONE, "\xE2\x98\xBA", {}},
-        KeyCase{"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, nullptr, {{13, 28}}},
-        KeyCase{"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, nullptr, {{13, 28}}},
-        KeyCase{"Esc", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, nullptr, {{27, 1}}},
-        KeyCase{"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, nullptr, {{8, 14}}},
-        KeyCase{"Ctrl+Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_LCTRL, nullptr, {{127, 14}}},
-        KeyCase{"Shift+Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_RSHIFT, nullptr, {{0, 15}}},
-        KeyCase{"Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, nullptr, {{0, 72}}},
-        KeyCase{"Ctrl+Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL, nullptr, {{0, 115}}},
-        KeyCase{"keypad 8 without Num Lock", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, nullptr, {{0, 72}}},
-        KeyCase{"keypad 8 with Num Lock", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, "8", {{'8', 72}}},
-        KeyCase{"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, nullptr, {{0, 59}}},
-        KeyCase{"Shift+F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_LSHIFT, nullptr, {{0, 93}}},
-        KeyCase{"Alt+F12", SDL_SCANCODE_F12, SDLK_F12, KMOD_LALT, nullptr, {{0, 140}}},
-        KeyCase{"Ctrl+C from the key's letter", SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, nullptr, {{3, 46}}},
-        KeyCase{"Ctrl+A on a French layout", SDL_SCANCODE_Q, SDLK_a, KMOD_RCTRL, nullptr, {{1, 16}}},
-        KeyCase{"Ctrl+2", SDL_SCANCODE_2, SDLK_2, KMOD_LCTRL, nullptr, {{0, 3}}},
-        KeyCase{"Alt+X, SDL's text for it dropped", SDL_SCANCODE_X, SDLK_x, KMOD_LALT, "x", {{0, 45}}},
-        KeyCase{"Alt+A on a French layout", SDL_SCANCODE_Q, SDLK_a, KMOD_LALT, "a", {{0, 16}}},
-        KeyCase{"Alt+1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, "1", {{0, 120}}},
-        KeyCase{"Alt+=", SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LALT, "=", {{0, 131}}},
-        KeyCase{"AltGr types what the layout gives", SDL_SCANCODE_0, SDLK_0, KMOD_RALT, "@", {{'@', 11}}},
-        KeyCase{"Alt with a key that has no Alt form", SDL_SCANCODE_COMMA, SDLK_COMMA, KMOD_LALT, ",", {}},
-        KeyCase{"Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, nullptr, {ctrlBreak}},
-        KeyCase{"Ctrl+Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL, nullptr, {ctrlBreak}},
-        KeyCase{"Ctrl+Scroll Lock", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_LCTRL, nullptr, {ctrlBreak}},
-        KeyCase{"a modifier alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, nullptr, {}}));
+        KeyCase{"FrenchA", SDL_SCANCODE_Q, SDLK_a, KMOD_NONE, "a", {{'a', 16}}},
+        KeyCase{"FrenchEAcute", SDL_SCANCODE_2, 0xE9, KMOD_NONE, "\xC3\xA9", {{0x82, 3}}},
+        KeyCase{"FrenchEGrave", SDL_SCANCODE_7, 0xE8, KMOD_NONE, "\xC3\xA8", {{0x8A, 8}}},
+        KeyCase{"FrenchAGrave", SDL_SCANCODE_0, 0xE0, KMOD_NONE, "\xC3\xA0", {{0x85, 11}}},
+        KeyCase{"FrenchCCedilla", SDL_SCANCODE_9, 0xE7, KMOD_NONE, "\xC3\xA7", {{0x87, 10}}},
+        KeyCase{"FrenchUGrave", SDL_SCANCODE_APOSTROPHE, 0xF9, KMOD_NONE, "\xC3\xB9", {{0x97, 40}}},
+        KeyCase{"CharacterCodePage437Lacks", SDL_SCANCODE_E, SDLK_e, KMOD_NONE, "\xE2\x82\xAC", {}},
+        KeyCase{"PictureOfAControlCodeIsNotTyped", SDL_SCANCODE_E, SDLK_e, KMOD_NONE, "\xE2\x98\xBA", {}},
+        KeyCase{"Keypad8WithoutNumLock", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, nullptr, {{0, 72}}},
+        KeyCase{"Keypad8WithNumLock", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, "8", {{'8', 72}}},
+        KeyCase{"FrenchCtrlA", SDL_SCANCODE_Q, SDLK_a, KMOD_RCTRL, nullptr, {{1, 16}}},
+        KeyCase{"FrenchCtrlMFromTheLayoutsLetter", SDL_SCANCODE_SEMICOLON, SDLK_m, KMOD_LCTRL, nullptr, {{13, 39}}},
+        KeyCase{"CtrlWithACyrillicLetterByItsPlace", SDL_SCANCODE_C, 0x441, KMOD_LCTRL, nullptr, {{3, 46}}},
+        KeyCase{"FrenchAltAByItsPlace", SDL_SCANCODE_Q, SDLK_a, KMOD_LALT, "a", {{0, 16}}},
+        KeyCase{"AltShift1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT | KMOD_LSHIFT, "!", {{0, 120}}},
+        KeyCase{"AltGrTypesWhatTheLayoutGives", SDL_SCANCODE_0, SDLK_0, KMOD_RALT, "@", {{'@', 11}}},
+        KeyCase{"CtrlScrollLockIsBreak", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_LCTRL, nullptr, {ctrlBreak}},
+        KeyCase{"BreakAlone", SDL_SCANCODE_CANCEL, SDLK_CANCEL, KMOD_NONE, nullptr, {ctrlBreak}},
+        KeyCase{"SystemKeyAndItsText", SDL_SCANCODE_LGUI, SDLK_LGUI, KMOD_LGUI, "e", {}},
+        KeyCase{"ModifierAlone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, nullptr, {}}),
+    [](const ::testing::TestParamInfo<KeyCase>& caseInfo) { return std::string(caseInfo.param.what); });
 
 // A dead key types nothing; the next key brings the composed character with its own scan code.
 TEST(DeadKeys, ComposeWithTheNextKey) {
@@ -94,13 +85,13 @@ TEST(DeadKeys, ComposeWithTheNextKey) {
     EXPECT_EQ(out, (std::vector<Keystroke>{{0x88, 18}, {0x8B, 23}}));
 }
 
-// Text that comes without a key of its own (an input method) has no scan code; malformed
-// UTF-8 ends what is read of it.
-TEST(Text, WithoutItsKeyAndMalformed) {
+// Text that comes without a key of its own (an input method) has no scan code; ill-formed
+// UTF-8 types nothing and the text goes on after it; a character cut by the end is dropped.
+TEST(Text, WithoutItsKeyAndIllFormed) {
     KeyReader reader;
     std::vector<Keystroke> out;
     reader.Text("ab", out);
-    reader.Text("c\xC3", out);
+    reader.Text("\xC0\xAF" "c\xC3", out);
     EXPECT_EQ(out, (std::vector<Keystroke>{{'a', 0}, {'b', 0}, {'c', 0}}));
 }
 

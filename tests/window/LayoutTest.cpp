@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace numirax::window {
 namespace {
 
@@ -36,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{960, 720, 720, 400, {0, 0, 960, 720}, 1, 1, false},         // the text mode's tall pixels
                       LayoutCase{1920, 1440, 720, 400, {0, 0, 1920, 1440}, 2, 3, false},
                       LayoutCase{300, 200, 640, 480, {17, 0, 266, 200}, 1, 1, false},        // smaller than the picture
-                      LayoutCase{0, 0, 640, 480, {0, 0, 0, 0}, 1, 1, true}));
+                      LayoutCase{0, 0, 640, 480, {0, 0, 0, 0}, 1, 1, true}),
+    [](const ::testing::TestParamInfo<LayoutCase>& param) {
+        const LayoutCase& c = param.param;
+        return std::to_string(c.pictureWidth) + "x" + std::to_string(c.pictureHeight) + "_in_" + std::to_string(c.outputWidth) +
+               "x" + std::to_string(c.outputHeight);
+    });
 
 TEST(StartSize, Is960x720OrTheLargest43ThatFits) {
     const SDL_Rect roomy = StartSize(1920, 1050);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace numirax::window {
@@ -29,6 +30,12 @@ struct ScaleCase {
 
 class Scales : public ::testing::TestWithParam<ScaleCase> {};
 
+std::string ScaleName(const ::testing::TestParamInfo<ScaleCase>& param) {
+    const ScaleCase& c = param.param;
+    return std::to_string(c.pictureWidth) + "x" + std::to_string(c.pictureHeight) + "_to_" + std::to_string(c.viewWidth) + "x" +
+           std::to_string(c.viewHeight);
+}
+
 // What a change reaches, scaled alone, is what the whole picture scaled again gives there, and
 // nothing outside that reach changes.
 TEST_P(Scales, AChangeScaledAloneMatchesAWholeRedraw) {
@@ -54,7 +61,8 @@ TEST_P(Scales, AChangeScaledAloneMatchesAWholeRedraw) {
 INSTANTIATE_TEST_SUITE_P(Table, Scales,
                          ::testing::Values(ScaleCase{720, 400, 960, 720}, ScaleCase{720, 400, 1920, 1440},
                                            ScaleCase{640, 480, 1280, 960}, ScaleCase{640, 480, 1000, 750},
-                                           ScaleCase{320, 200, 300, 225}));
+                                           ScaleCase{320, 200, 300, 225}),
+                         ScaleName);
 
 // At 1.5 times, each picture row becomes one pure row and one blended between it and the
 // next, never two pure rows for one and one for the other; at whole numbers there is no blend.
@@ -112,7 +120,8 @@ TEST_P(Scales, BlendWholePixelsOfOneColourOnBlack) {
 
 INSTANTIATE_TEST_SUITE_P(WholeNumbers, Scales,
                          ::testing::Values(ScaleCase{640, 480, 640, 480}, ScaleCase{320, 200, 1600, 1200},
-                                           ScaleCase{720, 400, 1440, 800}));
+                                           ScaleCase{720, 400, 1440, 800}),
+                         ScaleName);
 
 }  // namespace
 }  // namespace numirax::window

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "host/window/WindowHost.h"
-#include "tools/snapshot/Sessions.h"
+#include "tests/support/Sessions.h"
 // Last: the X11 headers it brings define names of their own (CursorShape, None).
 #include <SDL_syswm.h>
 
@@ -46,12 +46,17 @@ std::vector<unsigned char> Expected(const Frame& frame, int width, int height) {
     return rgb;
 }
 
-// Lets the window open and take its first exposures, so that what follows is drawn by damage.
-void Settle(window::WindowHost& host) {
-    for (int i = 0; i < 30; ++i) {
+// Until the window has taken every exposure its opening brought, so that what follows is drawn
+// by damage: after a round trip to the X server every event it sent is in hand, and a round
+// that draws nothing whole means none is left.
+bool Settle(window::WindowHost& host, Display* display) {
+    for (int round = 0; round < 100; ++round) {
+        const int before = host.WholeDraws();
+        XSync(display, False);
         host.DrawNow();
-        SDL_Delay(10);
+        if (host.WholeDraws() == before && before > 0) return true;
     }
+    return false;
 }
 
 }  // namespace
@@ -79,8 +84,17 @@ int main(int argc, char** argv) {
         std::cerr << problem << "\n";
         return 1;
     }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(host->Window(), &info) || info.subsystem != SDL_SYSWM_X11) {
+        std::cerr << "not an X11 window\n";
+        return 1;
+    }
     host->Present(path == "partial" ? *frame : changed);
-    Settle(*host);
+    if (!Settle(*host, info.info.x11.display)) {
+        std::cerr << "the window kept being exposed\n";
+        return 1;
+    }
     const int wholeBefore = host->WholeDraws();
     if (path == "partial") {
         host->Present(changed);
@@ -96,12 +110,6 @@ int main(int argc, char** argv) {
         std::fclose(out);
     } else {
         std::cerr << "cannot write " << argv[5] << "\n";
-        return 1;
-    }
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(host->Window(), &info) || info.subsystem != SDL_SYSWM_X11) {
-        std::cerr << "not an X11 window\n";
         return 1;
     }
     std::cout << "ready " << info.info.x11.window << std::endl;

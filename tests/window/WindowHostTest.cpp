@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "tools/snapshot/Sessions.h"
+#include <unistd.h>
+
+#include "tests/support/Sessions.h"
 
 namespace numirax::window {
 namespace {
@@ -170,7 +174,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Sizes,
                                            SizeCase{1400, 960, "hint"},    // twice, bars at the sides
                                            SizeCase{1000, 720, "hint"},    // 1.5 times, bars at the sides
                                            SizeCase{960, 720, "menu"},     // the text mode's tall pixels
-                                           SizeCase{1600, 1200, "win"}));  // 320 x 200, five by six
+                                           SizeCase{1600, 1200, "win"}),   // 320 x 200, five by six
+                         [](const ::testing::TestParamInfo<SizeCase>& param) {
+                             const SizeCase& c = param.param;
+                             return std::string(c.session) + "_in_" + std::to_string(c.width) + "x" + std::to_string(c.height);
+                         });
 
 TEST_F(Window, KeysArriveAsPcKeystrokesAndAltEnterStaysWithTheWindow) {
     std::unique_ptr<WindowHost> host = OpenAt(640, 480);
@@ -225,6 +233,40 @@ TEST_F(Window, ClosingItEndsTheProgramOnce) {
     EXPECT_NO_THROW(host->PumpKeys(keys));
     EXPECT_NO_THROW(host->WaitUntil(0, 1'000, false));
 }
+
+// Resident memory in KB, from /proc.
+long ResidentKb() {
+    std::FILE* status = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (status) {
+        if (std::fscanf(status, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(status);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A sanitizer's allocator keeps what is freed on purpose: memory figures mean nothing there.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(Window, ALargeWindowMadeSmallAgainGivesBackWhatItTook) {
+    std::unique_ptr<WindowHost> host = OpenAt(960, 720);
+    ASSERT_TRUE(host);
+    Frame frame = *snapshot::RunSession("menu");
+    auto show = [&](int width, int height) {
+        SDL_SetWindowSize(host->Window(), width, height);
+        ++frame.version;
+        host->Present(frame);
+        host->DrawNow();
+    };
+    show(960, 720);
+    const long before = ResidentKb();
+    // A storm of sizes up to 4000 x 3000, large and small mixed, as a window dragged about.
+    unsigned seed = 1;
+    auto next = [&](int below) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 8) % below; };
+    for (int i = 0; i < 150; ++i) show(200 + next(3800), 150 + next(2850));
+    show(960, 720);
+    EXPECT_LT(ResidentKb() - before, 4 * 1024) << "KB kept after the window was made small again";
+}
+#endif
 
 }  // namespace
 }  // namespace numirax::window

@@ -141,14 +141,11 @@ def main(program):
         # that something is shown is read there.
         screen.WaitUntil(lambda s: any(s.picture.lit(x, y) for y in range(0, 480, 4) for x in range(0, 640, 4)),
                          "the title")
-        # The menu is in the text mode, which this reader does not read: Enter chooses "Jouer",
-        # its first entry, and goes again if the menu was not yet taking keys.
+        # The keys go to the window once it has the keyboard's focus. The menu is in the text
+        # mode, which this reader does not read: Enter chooses "Jouer", its first entry.
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env={"DISPLAY": display}, check=True, timeout=20)
         Keys(display, "space", "Return")
-        try:
-            screen.WaitUntil(lambda s: "quel est ton nom" in s.Row(1), "the name prompt", timeout=8)
-        except AssertionError:
-            Keys(display, "Return")
-            screen.WaitUntil(lambda s: "quel est ton nom" in s.Row(1), "the name prompt")
+        screen.WaitUntil(lambda s: "quel est ton nom" in s.Row(1), "the name prompt")
         # Accented letters come from the layout's text; Alt+X is a PC key of its own, whose
         # text SDL also sends and the window drops.
         Type(display, "Jér")

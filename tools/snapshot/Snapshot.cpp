@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "host/pixels/Renderer.h"
+#include "tests/support/Sessions.h"
 #include "tools/picture/Png.h"
-#include "tools/snapshot/Sessions.h"
 
 using namespace numirax;
 

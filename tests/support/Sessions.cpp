@@ -1,4 +1,4 @@
-#include "tools/snapshot/Sessions.h"
+#include "tests/support/Sessions.h"
 
 #include <cmath>
 #include <functional>

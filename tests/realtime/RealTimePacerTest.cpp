@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host/RealTimePacer.h"
+#include "host/realtime/RealTimePacer.h"
 
-namespace numirax {
+namespace numirax::realtime {
 namespace {
 
 constexpr std::int64_t ms = 1'000'000;
@@ -22,4 +22,4 @@ TEST(RealTimePacer, SmallLagIsMadeUpButALongStopMovesTheBase) {
 }
 
 }  // namespace
-}  // namespace numirax
+}  // namespace numirax::realtime

@@ -4,7 +4,7 @@
 // the game carries on from now instead of racing to catch up.
 #include <cstdint>
 
-namespace numirax {
+namespace numirax::realtime {
 
 class RealTimePacer {
 public:
@@ -20,8 +20,11 @@ public:
         if (realNs - RealFor(nowNs) > allowedLagNs) baseNs = realNs - nowNs;
     }
 
+    // Real time that did not count (a page hidden meanwhile): virtual time stood still.
+    void Skip(std::int64_t realNs) { baseNs += realNs; }
+
 private:
     std::int64_t baseNs;
 };
 
-}  // namespace numirax
+}  // namespace numirax::realtime
