@@ -12,23 +12,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from harness import Terminal  # noqa: E402
-
-
-def CpuSeconds(pid):
-    """Time on a CPU of every thread alive now, to the nanosecond (the clock ticks of
-    /proc/PID/stat are too coarse for a few seconds of a fraction of a percent)."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as stat:
-                total += int(stat.read().split()[0])
-        except OSError:
-            pass  # ended meanwhile
-    return total / 1e9
-
-
-def Threads(pid):
-    return len(os.listdir("/proc/%d/task" % pid))
+from processes import CpuSeconds, Threads  # noqa: E402
 
 
 def Size(path):

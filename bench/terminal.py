@@ -30,8 +30,8 @@ def ResidentKb(pid):
 
 
 def Measure(terminal, seconds, reading=True):
-    """CPU share and bytes written per second over `seconds`; with `reading` off, nothing is
-    read meanwhile, as with a terminal that stopped taking output."""
+    """CPU share, bytes written per second and frames per second over `seconds`; with `reading`
+    off, nothing is read meanwhile, as with a terminal that stopped taking output."""
     pid = terminal.process.pid
     cpuBefore, bytesBefore, start = CpuSeconds(pid), len(terminal.received), time.monotonic()
     if reading:
@@ -39,7 +39,9 @@ def Measure(terminal, seconds, reading=True):
     else:
         time.sleep(seconds)
     elapsed = time.monotonic() - start
-    return (CpuSeconds(pid) - cpuBefore) / elapsed * 100, (len(terminal.received) - bytesBefore) / elapsed
+    frames = terminal.received[bytesBefore:].count(b"\x1b[?2026h")
+    return ((CpuSeconds(pid) - cpuBefore) / elapsed * 100, (len(terminal.received) - bytesBefore) / elapsed,
+            frames / elapsed)
 
 
 def Latency(terminal, presses):
@@ -54,6 +56,19 @@ def Latency(terminal, presses):
         if ready:
             terminal.stream.feed(os.read(terminal.master, 65536))
     return delays
+
+
+def LeaveRules(terminal):
+    """Seconds from Esc on the animated rules page until the menu is on the screen."""
+    sent = time.monotonic()
+    os.write(terminal.master, ESC)
+    while "Quitter" not in terminal.Text():
+        ready, _, _ = select.select([terminal.master], [], [], 1.0)
+        if ready:
+            data = os.read(terminal.master, 65536)
+            terminal.received += data
+            terminal.stream.feed(data)
+    return time.monotonic() - sent
 
 
 def Run(program, environment, idleSeconds):
@@ -76,7 +91,13 @@ def Run(program, environment, idleSeconds):
         figures["rules"] = Measure(terminal, animatedSeconds)
         figures["stalled"] = Measure(terminal, stalledSeconds, reading=False)
         terminal.Pump(1.0)
-        terminal.Send(ESC)
+        figures["leave rules"] = [LeaveRules(terminal)]
+        for _ in range(9):
+            MarkMenuEntry(terminal, "Régles")
+            terminal.Send(ENTER)
+            terminal.WaitFor("Computing process")
+            terminal.Pump(0.3)
+            figures["leave rules"].append(LeaveRules(terminal))
 
         MarkMenuEntry(terminal, "options")
         terminal.Send(ENTER)
@@ -109,19 +130,22 @@ def main():
     runs = [(name, Run(program, environment, idleSeconds)) for name, environment in depths]
 
     def Row(label, cell, goal=""):
-        print("%-18s" % label + "".join("%-26s" % cell(figures) for _, figures in runs) + goal)
+        print("%-18s" % label + "".join("%-28s" % cell(figures) for _, figures in runs) + goal)
 
-    print("%-18s" % "" + "".join("%-26s" % name for name, _ in runs))
+    print("%-18s" % "" + "".join("%-28s" % name for name, _ in runs))
     Row("menu idle:", lambda f: "%.3f %%, %.0f bytes" % (f["menu idle"][0], f["menu idle"][1] * idleSeconds),
         "(goal: < 0.5 %%, 0 bytes over %.0f s)" % idleSeconds)
     for screen in ("title", "rules", "options novice", "options moyen", "farewell"):
-        Row(screen + ":", lambda f, s=screen: "%.2f %%, %.1f KB/s" % (f[s][0], f[s][1] / 1000),
-            "(goal: < %.1f %% of a core, < %.0f KB/s)" % animatedGoal)
+        Row(screen + ":", lambda f, s=screen: "%.2f %%, %.1f KB/s, %.0f/s" % (f[s][0], f[s][1] / 1000, f[s][2]),
+            "(frames a second; goal: < %.1f %% of a core, < %.0f KB/s)" % animatedGoal)
     Row("rules, stalled:", lambda f: "%.2f %%" % f["stalled"][0],
         "(terminal taking nothing for %.0f s)" % stalledSeconds)
     Row("arrow latency:", lambda f: "%.2f / %.2f ms" % (statistics.median(f["latency"]) * 1000,
                                                         max(f["latency"]) * 1000),
         "(median / worst of 50; goal: < 3 ms, < 15 ms)")
+    Row("Esc on the rules:", lambda f: "%.1f / %.1f ms" % (statistics.median(f["leave rules"]) * 1000,
+                                                           max(f["leave rules"]) * 1000),
+        "(until the menu shows, median / worst of 10)")
     Row("resident memory:", lambda f: "%d KB" % f["rss"])
     worst = max(f[s][0] for _, f in runs for s in ("title", "rules", "options novice", "options moyen", "farewell"))
     rulesRate = max(f["rules"][1] for _, f in runs) / 1000

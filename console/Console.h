@@ -147,6 +147,7 @@ private:
     // Line input internals.
     class LineEditor;  // one line typed and edited in place, up to Enter
     Text AskLine(const Text& prompt, bool questionMark, FailSite site);
+    Text EditLine(FailSite site);
     void AskAgain(const Text& message);
 
     Host& host;

@@ -28,9 +28,26 @@ Text Console::AskLine(const Text& prompt, bool questionMark, FailSite site) {
         WriteChar('?');
         WriteChar(' ');
     }
-    Text line = LineEditor(*this, site).Edit();
+    Text line = EditLine(site);
     NextLine();
     return line;
+}
+
+// The line typed at the cursor, with the frame telling what it is read as while it is typed
+// (also when a break ends the program in the middle of it).
+Text Console::EditLine(FailSite site) {
+    struct Typing {
+        Console& console;
+        ~Typing() {
+            console.frame.lineInput = LineInput::None;
+            console.Changed();
+        }
+    } typing{*this};
+    frame.lineInput = site == FailSite::InputSingle ? LineInput::Number : LineInput::Words;
+    frame.lineRow = cursorRow;
+    frame.lineColumn = std::min(cursorColumn, frame.columns);
+    Changed();
+    return LineEditor(*this, site).Edit();
 }
 
 // The row below the refused line keeps what it showed; the message goes on the next one.

@@ -23,6 +23,10 @@ struct Cell {
 // exclusive-or block of the graphics modes, drawn in `cursorColour`.
 enum class CursorShape : std::uint8_t { Hidden, Line, LowerHalf, Block, LowerHalfBlock };
 
+// What the line being typed will be read as: a surface with a keyboard of its own (a phone's)
+// offers the right one.
+enum class LineInput : std::uint8_t { None, Words, Number };
+
 // The screen as the console hands it over: the grid, its colours and the cursor.
 struct Frame {
     ScreenMode mode = ScreenMode::Text;
@@ -34,6 +38,9 @@ struct Frame {
     int cursorRow = 1;     // 1-based
     int cursorColumn = 1;  // 1-based
     std::uint8_t cursorColour = 7;
+    // The line input in progress, and the cell where its typed line starts (1-based).
+    LineInput lineInput = LineInput::None;
+    int lineRow = 0, lineColumn = 0;
     std::uint64_t version = 0;  // grows with every change
 
     const Cell& At(int row, int column) const { return cells[(row - 1) * columns + (column - 1)]; }

@@ -8,6 +8,7 @@
 
 namespace {
 numirax::web::WebHost* page = nullptr;
+int viewWidth = 0, viewHeight = 0;  // the canvas's size, told before the program starts
 }
 
 extern "C" {
@@ -15,6 +16,11 @@ extern "C" {
 // The page's calls. A key event returns 1 when the game takes the key.
 EMSCRIPTEN_KEEPALIVE int numirax_key(const char* code, const char* key, int modifiers) {
     return page && page->KeyEvent(code, key, static_cast<unsigned>(modifiers)) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void numirax_view(int width, int height) {
+    viewWidth = width;
+    viewHeight = height;
+    if (page) page->View(width, height);
 }
 EMSCRIPTEN_KEEPALIVE const char* numirax_screen_text() { return page ? page->ScreenText().c_str() : ""; }
 // The frame on the canvas, as bytes; its length is written to `length`.
@@ -30,6 +36,7 @@ int main() {
     using namespace numirax;
     static web::WebHost host;
     page = &host;
+    host.View(viewWidth, viewHeight);
     for (;;) {
         {
             Console console(host);

@@ -263,7 +263,10 @@ std::int64_t RealTimeHost<Surface>::WaitUntil(std::int64_t nowNs, std::int64_t d
     bool woken = false;
     for (;;) {
         Serve(realNs, woken);
-        if (untilKey && !arrived.empty()) break;
+        // A key ends a wait for one, and a catch-up too: the console, already ahead, answers
+        // it at once rather than at the end of the lead. A longer wait without a key awaited
+        // lasts, so that keys typed without end cannot run virtual time away.
+        if ((untilKey || catchUp) && !arrived.empty()) break;
         // Recomputed on every pass: time spent hidden moves the target.
         const std::int64_t targetNs = pacer.RealFor(deadlineNs);
         if (realNs >= targetNs - Surface::pace.slackNs) break;

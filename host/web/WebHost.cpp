@@ -6,7 +6,6 @@
 
 #include "host/Cp437.h"
 #include "host/web/FrameDump.h"
-#include "host/web/ScreenText.h"
 
 // The page's half of the host lives in page.js as `Module.page`.
 // clang-format off
@@ -16,6 +15,9 @@ EM_JS(void, PageDraw, (const void* pixels, int width, int height, int x, int y, 
 EM_ASYNC_JS(void, PageSleep, (double ms, int untilKey), {
     await Module.page.sleep(ms, untilKey);
 });
+EM_JS(void, PageSay, (const char* utf8), { Module.page.say(UTF8ToString(utf8)); });
+EM_JS(void, PageMirror, (const char* utf8), { Module.page.mirror(UTF8ToString(utf8)); });
+EM_JS(void, PageLineInput, (int kind), { Module.page.lineInput(kind); });
 EM_JS(int, PageHidden, (), { return Module.page.hidden() ? 1 : 0; });
 EM_ASYNC_JS(void, PageAwaitVisible, (), { await Module.page.awaitVisible(); });
 EM_JS(int, PageTimeOfDay, (), {
@@ -61,10 +63,65 @@ StartDisplay WebHost::DisplayAtStart() {
 
 realtime::Drawn WebHost::Draw(const Frame& frame, std::int64_t realNs) {
     const std::vector<pixels::Rect>& damage = renderer.Render(frame, realNs);
-    for (const pixels::Rect& r : damage)
-        PageDraw(renderer.Pixels(), renderer.Width(), renderer.Height(), r.x, r.y, r.width, r.height);
-    return {damage.empty() ? realtime::DrawOutcome::Unchanged : realtime::DrawOutcome::Shown,
-            renderer.NextChangeNs(realNs)};
+    const int width = viewWidth > 0 ? viewWidth : renderer.Width();
+    const int height = viewHeight > 0 ? viewHeight : renderer.Height();
+    bool shown = !damage.empty();
+    if (!scaler.Fits(renderer.Width(), renderer.Height(), width, height)) {
+        scaler.Configure(renderer.Width(), renderer.Height(), width, height);
+        scaled.assign(static_cast<std::size_t>(width) * height, 0);
+        shownWidth = width;
+        shownHeight = height;
+        Show({0, 0, renderer.Width(), renderer.Height()});
+        shown = true;
+    } else {
+        for (const pixels::Rect& r : damage) Show(r);
+    }
+    Read(frame, realNs);
+    return {shown ? realtime::DrawOutcome::Shown : realtime::DrawOutcome::Unchanged, renderer.NextChangeNs(realNs)};
+}
+
+void WebHost::Show(const pixels::Rect& changed) {
+    const pixels::Rect area = scaler.Reach(changed);
+    if (area.width <= 0 || area.height <= 0) return;
+    scaler.Scale(renderer.Pixels(), area, scaled.data() + static_cast<std::size_t>(area.y) * shownWidth + area.x,
+                 shownWidth);
+    PageDraw(scaled.data(), shownWidth, shownHeight, area.x, area.y, area.width, area.height);
+}
+
+void WebHost::Read(const Frame& frame, std::int64_t realNs) {
+    std::string said;
+    for (const std::string& text : reader.See(frame, realNs)) said += (said.empty() ? "" : "\n") + text;
+    if (!said.empty()) PageSay(said.c_str());
+    std::string text = reading::ScreenText(frame);
+    mirrorWaiting = text != mirrored;
+    if (mirrorWaiting && realNs - mirroredAtNs >= mirrorIntervalNs) {
+        mirrored = std::move(text);
+        mirroredAtNs = realNs;
+        mirrorWaiting = false;
+        PageMirror(mirrored.c_str());
+    }
+    if (frame.lineInput != shownLine) {
+        shownLine = frame.lineInput;
+        PageLineInput(static_cast<int>(shownLine));
+    }
+}
+
+void WebHost::Poll(std::int64_t realNs, bool) {
+    if (HasPicture() && realNs >= PollDueNs()) Read(HeldFrame(), realNs);
+}
+
+std::int64_t WebHost::PollDueNs() const {
+    std::int64_t due = reader.NextDueNs();
+    if (mirrorWaiting) due = std::min(due, mirroredAtNs + mirrorIntervalNs);
+    return due;
+}
+
+void WebHost::View(int width, int height) {
+    viewWidth = std::clamp(width, 0, largestView);
+    viewHeight = std::clamp(height, 0, largestView);
+    if (viewWidth == 0 || viewHeight == 0) viewWidth = viewHeight = 0;
+    // Drawn at once, also while the program waits between runs.
+    if (HasPicture()) Draw(HeldFrame(), NowNs());
 }
 
 bool WebHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) {
@@ -157,7 +214,7 @@ bool WebHost::KeyEvent(std::string_view code, std::string_view key, unsigned mod
 }
 
 const std::string& WebHost::ScreenText() {
-    scratch = web::ScreenText(HeldFrame());
+    scratch = reading::ScreenText(HeldFrame());
     return scratch;
 }
 

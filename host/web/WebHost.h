@@ -10,6 +10,8 @@
 #include "host/Host.h"
 #include "host/audio/SoundTrack.h"
 #include "host/pixels/Renderer.h"
+#include "host/pixels/SharpScaler.h"
+#include "host/reading/ScreenReader.h"
 #include "host/realtime/RealTimeHost.h"
 #include "host/web/WebKeys.h"
 
@@ -34,6 +36,9 @@ public:
     bool KeyEvent(std::string_view code, std::string_view key, unsigned modifiers);
     // After the program's end: the last screen stays until the player asks for a new run.
     void AwaitRestart();
+    // The canvas's size in device pixels: the picture is scaled to it sharply, as the window
+    // scales it. 0 x 0 draws the picture's own pixels.
+    void View(int width, int height);
     const std::string& ScreenText();
     const std::string& FrameDump();
 
@@ -42,10 +47,20 @@ private:
     // is not counted, so a tune keeps to its ticks.
     static constexpr realtime::Pace pace{.slackNs = 500'000, .overrunCounts = false};
 
+    static constexpr int largestView = 4096;
+    // The screen's text twin changes this often at most, however fast the counters run.
+    static constexpr std::int64_t mirrorIntervalNs = 250'000'000;
+
     std::int64_t ClockNs() const;
-    // Keys come as the page's events, between sleeps.
-    void Poll(std::int64_t, bool) {}
+    // Keys come as the page's events, between sleeps; a poll reads out what fell due.
+    void Poll(std::int64_t realNs, bool);
+    std::int64_t PollDueNs() const;
     realtime::Drawn Draw(const Frame& frame, std::int64_t realNs);
+    // Scales the picture's pixels in `changed` and puts them on the canvas.
+    void Show(const pixels::Rect& changed);
+    // The screen for assistive technology: its text twin, what a screen reader should say,
+    // and what the line being typed is read as.
+    void Read(const Frame& frame, std::int64_t realNs);
     // Sleeps in the browser until `wakeNs` or, with `untilKey`, a key; time spent hidden is
     // skipped, as after a stop.
     bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey);
@@ -58,6 +73,15 @@ private:
     void StopSound();
 
     pixels::Renderer renderer{pixels::PixelFormat::Rgba};
+    pixels::SharpScaler scaler;
+    std::vector<std::uint32_t> scaled;
+    int viewWidth = 0, viewHeight = 0;    // asked for by the page
+    int shownWidth = 0, shownHeight = 0;  // what the canvas holds
+    reading::ScreenReader reader;
+    std::string mirrored;
+    std::int64_t mirroredAtNs = 0;
+    bool mirrorWaiting = false;
+    LineInput shownLine = LineInput::None;
     std::optional<audio::SoundTrack> track;
     std::vector<std::int16_t> samples;
     std::string report;

@@ -152,6 +152,16 @@ Module.page = (() => {
                       (event.metaKey ? 8 : 0) | (event.getModifierState('AltGraph') ? 16 : 0);
     return PressKey(event.code, event.key, modifiers);
   }
+  // A key of the on-screen keys, the phone's keyboard or a tap: as a key event would act.
+  function TouchKey(code, key) {
+    ResumeAudio();
+    if (state === 'gate') Begin();
+    else if (state === 'ended') Again();
+    else if (state === 'running') {
+      PressKey(code, key, 0);
+      if (wake) wake();
+    }
+  }
   function Text(string) {
     const size = lengthBytesUTF8(string) + 1;
     const pointer = Module._malloc(size);
@@ -161,7 +171,10 @@ Module.page = (() => {
   const modifierKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'Dead']);
 
   window.addEventListener('keydown', (event) => {
-    if (event.isComposing || event.target === again) return;
+    if (event.isComposing || event.target === again || Module.touch.Typed(event)) return;
+    // A focused on-screen key acts on its own click.
+    if (Module.touch.Owns(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
+    Module.touch.PhysicalKey(event);
     ResumeAudio();
     if (state === 'gate' || state === 'ended') {
       if (modifierKeys.has(event.key) || /^F\d+$/.test(event.key) || event.metaKey) return;
@@ -173,7 +186,12 @@ Module.page = (() => {
     if (SendKey(event)) event.preventDefault();
     if (wake) wake();
   });
-  canvas.addEventListener('pointerdown', () => { canvas.focus(); ResumeAudio(); if (state === 'gate') Begin(); });
+  canvas.addEventListener('pointerdown', (event) => {
+    canvas.focus();
+    ResumeAudio();
+    if (state === 'gate') Begin();
+    else if (state === 'running' && Module.touch.TapIsKey()) TouchKey('Space', ' ');
+  });
   again.addEventListener('click', () => { ResumeAudio(); Again(); });
 
   document.addEventListener('visibilitychange', () => {
@@ -201,6 +219,7 @@ Module.page = (() => {
   }
 
   Module.onRuntimeInitialized = () => {
+    Module.touch.Start(TouchKey);
     const ctx = Audio();
     // Browsers let a page sound only after a key or a click; wait for one if this one may not.
     const ready = () => { if (state === 'loading' && !(window.pageLoad && pageLoad.failed)) { if (ctx && ctx.state !== 'running') { state = 'gate'; Say('Appuyez sur une touche pour commencer.', false); } else Begin(); } };
@@ -247,6 +266,9 @@ Module.page = (() => {
         if (document.hidden) done();
       });
     },
+    say(text) { Module.reading.Say(text); },
+    mirror(text) { Module.reading.Mirror(text); },
+    lineInput(kind) { Module.touch.LineInput(kind); },
     hidden() { return document.hidden; },
     awaitVisible() {
       return new Promise((resolve) => { if (!document.hidden) resolve(); else shown = resolve; });

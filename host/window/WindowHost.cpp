@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "host/realtime/RealClock.h"
 
 namespace numirax::window {
 namespace {
@@ -76,7 +75,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::stri
     }
     SDL_SetWindowMinimumSize(host->window, 160, 120);
     SDL_StartTextInput();
-    host->pacer = realtime::RealTimePacer(MonotonicNs());
+    host->RestartPacing();  // virtual 0 is now, with the window open
     if (settings.muted) host->tones.Mute();
     return host;
 }
@@ -86,6 +85,7 @@ WindowHost::~WindowHost() { GiveBack(); }
 void WindowHost::GiveBack() {
     if (givenBack) return;
     givenBack = true;
+    StopPacing();
     tones.Close();
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
@@ -105,33 +105,15 @@ void WindowHost::ThrowIfClosed() {
     }
 }
 
-void WindowHost::Present(const Frame& frame) {
-    if (givenBack) return;
-    // A copy: drawing happens later, from inside a wait, at most about 60 times a second.
-    HoldFrame(frame, latest, palette);
-    havePicture = true;
-    dirty = true;
-    Service(MonotonicNs(), false);
-}
-
-void WindowHost::PumpKeys(std::vector<Keystroke>& keys) {
-    if (givenBack) return;
-    Service(MonotonicNs(), false);
-    keys.insert(keys.end(), arrived.begin(), arrived.end());
-    arrived.clear();
-}
-
 // The console polls far more often than anyone types: events are taken at most once a
 // millisecond outside a wait.
-void WindowHost::Service(std::int64_t realNs, bool pumpNow) {
-    if (pumpNow || realNs - lastPumpNs >= pumpIntervalNs) {
+void WindowHost::Poll(std::int64_t realNs, bool woken) {
+    if (woken || realNs - lastPumpNs >= pumpIntervalNs) {
         lastPumpNs = realNs;
         TakeEvents();
     }
     ThrowIfClosed();
     tones.Service(realNs);
-    if (realNs >= blinkDueNs) dirty = true;
-    if (dirty && realNs - lastDrawNs >= frameIntervalNs) Draw(realNs);
 }
 
 // One read of the display, then at most one batch of what it queued: a flood of events is
@@ -155,8 +137,7 @@ void WindowHost::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             wholeWindow = true;
-            dirty = true;
-            lastDrawNs = 0;  // the window shows nothing worth keeping: draw at once
+            RedrawAtOnce();  // the window shows nothing worth keeping
             break;
         case SDL_WINDOWEVENT_CLOSE: closeRequested = true; break;
         default: break;
@@ -168,7 +149,7 @@ void WindowHost::Handle(const SDL_Event& event) {
                 const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 wholeWindow = true;
-                dirty = true;
+                Redraw();
             }
             break;
         }
@@ -177,54 +158,24 @@ void WindowHost::Handle(const SDL_Event& event) {
     case SDL_TEXTINPUT: keyReader.Text(event.text.text, decoded); break;
     default: break;
     }
-    for (Keystroke key : decoded)
-        if (arrived.size() < arrivedLimit) arrived.push_back(key);
+    for (Keystroke key : decoded) Arrive(key);
     decoded.clear();
 }
 
-std::int64_t WindowHost::NextChoreNs() const {
-    std::int64_t next = blinkDueNs;
-    if (dirty) next = std::min(next, lastDrawNs + frameIntervalNs);
-    if (std::optional<std::int64_t> tonesDone = tones.NextServiceNs()) next = std::min(next, *tonesDone);
-    return next;
-}
-
-std::int64_t WindowHost::WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) {
-    if (givenBack) return std::max(nowNs, deadlineNs);
-    std::int64_t realNs = MonotonicNs();
-    pacer.KeepUp(nowNs, realNs);
-    const std::int64_t targetNs = pacer.RealFor(deadlineNs);
-    // When no key is awaited, virtual time may run a little ahead of real time, as in the
-    // terminal: the console's passes then come in bursts, with one sleep after each, rather
-    // than a wake at every sync.
-    if (!untilKey && targetNs - realNs < leadAllowedNs) {
-        Service(realNs, false);
-        return nowNs;
+// Always reported as woken: the events that came are taken at once.
+bool WindowHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, bool) {
+    if (wakeNs > realNs) {
+        const auto timeoutMs = static_cast<int>(std::min<std::int64_t>((wakeNs - realNs + 999'999) / 1'000'000, 1'000'000));
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
     }
-    // A short catch-up after a burst wakes once, at its end, and draws then; a longer wait
-    // (a pause, a wait for a key) serves every chore on time.
-    const bool catchUp = !untilKey && targetNs - realNs < leadAllowedNs + frameIntervalNs;
-    bool pumpNow = false;
-    for (;;) {
-        Service(realNs, pumpNow);
-        if (untilKey && !arrived.empty()) break;
-        if (realNs >= targetNs) break;
-        const std::int64_t wakeNs = catchUp ? targetNs : std::min(targetNs, NextChoreNs());
-        if (wakeNs > realNs) {
-            const auto timeoutMs = static_cast<int>(std::min<std::int64_t>((wakeNs - realNs + 999'999) / 1'000'000, 1'000'000));
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
-        }
-        pumpNow = true;
-        realNs = MonotonicNs();
-    }
-    return std::max(nowNs, pacer.VirtualAt(realNs));
+    return true;
 }
 
 TimeOfDay WindowHost::LocalTime(std::int64_t) { return LocalTimeOfDay(); }
 
 void WindowHost::Sound(const Tone& tone) {
-    if (!givenBack) tones.Sound(tone, pacer.RealFor(tone.startNs));
+    if (!givenBack) tones.Sound(tone, RealFor(tone.startNs));
 }
 
 void WindowHost::Silence(std::int64_t) {
@@ -233,14 +184,14 @@ void WindowHost::Silence(std::int64_t) {
 
 // Without a sound device the bell is not heard: a window has no bell of its own.
 void WindowHost::Bell(std::int64_t atNs) {
-    if (!givenBack) tones.Bell(pacer.RealFor(atNs));
+    if (!givenBack) tones.Bell(RealFor(atNs));
 }
 
 void WindowHost::DrawNow() {
     if (givenBack) return;
-    const std::int64_t realNs = MonotonicNs();
-    Service(realNs, true);
-    if (dirty) Draw(realNs);
+    const std::int64_t realNs = NowNs();
+    Serve(realNs, true);
+    DrawWaiting(realNs);
 }
 
 bool WindowHost::FitTexture(int width, int height) {
@@ -259,26 +210,30 @@ bool WindowHost::FitTexture(int width, int height) {
     return true;
 }
 
-void WindowHost::Draw(std::int64_t realNs) {
-    dirty = false;
-    lastDrawNs = realNs;
-    if (!havePicture) return;
-    const std::vector<pixels::Rect>& damage = picture.Render(latest, realNs);
-    blinkDueNs = picture.NextChangeNs(realNs);
+// A draw that fails part way has used up the renderer's damage: the next one repaints the
+// whole window.
+realtime::Drawn WindowHost::Draw(const Frame& frame, std::int64_t realNs) {
+    using realtime::DrawOutcome;
+    const std::vector<pixels::Rect>& damage = picture.Render(frame, realNs);
+    const std::int64_t nextBlinkNs = picture.NextChangeNs(realNs);
     const int width = picture.Width(), height = picture.Height();
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
     const Layout layout = LayoutFor(outputWidth, outputHeight, width, height);
     const SDL_Rect& view = layout.viewport;
-    if (width == 0 || height == 0 || view.w == 0 || view.h == 0) return;
+    // Nothing to show, or nowhere to show it (a window made tiny): an exposure draws it later.
+    if (width == 0 || height == 0 || view.w == 0 || view.h == 0) return {DrawOutcome::Unchanged, nextBlinkNs};
     if (!scaler.Fits(width, height, view.w, view.h)) {
         scaler.Configure(width, height, view.w, view.h);
         wholeWindow = true;
     }
     if (!(layout == shownLayout)) wholeWindow = true;
     shownLayout = layout;
-    if (!FitTexture(view.w, view.h)) return;
-    if (damage.empty() && !wholeWindow) return;
+    if (!FitTexture(view.w, view.h)) {
+        wholeWindow = true;
+        return {DrawOutcome::Failed, nextBlinkNs};
+    }
+    if (damage.empty() && !wholeWindow) return {DrawOutcome::Unchanged, nextBlinkNs};
 
     areas.clear();
     if (wholeWindow) {
@@ -291,7 +246,10 @@ void WindowHost::Draw(std::int64_t realNs) {
         const SDL_Rect rect{area.x, area.y, area.width, area.height};
         void* locked = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(texture, &rect, &locked, &pitch) != 0) return;
+        if (SDL_LockTexture(texture, &rect, &locked, &pitch) != 0) {
+            wholeWindow = true;
+            return {DrawOutcome::Failed, nextBlinkNs};
+        }
         scaler.Scale(picture.Pixels(), area, static_cast<std::uint32_t*>(locked), pitch / 4);
         SDL_UnlockTexture(texture);
     }
@@ -302,7 +260,7 @@ void WindowHost::Draw(std::int64_t realNs) {
         SDL_RenderPresent(renderer);
         wholeWindow = false;
         ++wholeDraws;
-        return;
+        return {DrawOutcome::Shown, nextBlinkNs};
     }
     changed.clear();
     for (const pixels::Rect& area : areas) {
@@ -315,6 +273,7 @@ void WindowHost::Draw(std::int64_t realNs) {
     // draws straight onto the window's surface, so what it drew is all there is to send.
     SDL_RenderFlush(renderer);
     SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+    return {DrawOutcome::Shown, nextBlinkNs};
 }
 
 }  // namespace numirax::window

@@ -1,9 +1,10 @@
 #pragma once
 // The game in a window, pixel for pixel as the VGA showed it: the pixel renderer's picture,
 // scaled sharply into the 4:3 viewport that Layout gives, in a streaming texture of the
-// viewport's size, drawn by SDL's software renderer; keys from SDL's key and text events; real time kept in step with virtual time by sleeping in
-// SDL_WaitEventTimeout until the next thing is due (a key, the console's deadline, a blink, a
-// frame held back to keep to about 60 a second). Tones and the bell go to the tone engine.
+// viewport's size, drawn by SDL's software renderer; keys from SDL's key and text events.
+// Waits sleep in SDL_WaitEventTimeout until the real-time core's next wake (a key, the
+// console's deadline, a blink, a frame held back to keep to about 60 a second). Tones and the
+// bell go to the tone engine.
 //
 // Drawing is by damage: only the viewport pixels under the cells that changed are scaled,
 // copied into the texture and onto the window, and only they are sent to the screen. (SDL's
@@ -16,7 +17,6 @@
 #include <SDL_video.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,10 +24,11 @@
 #include "host/Host.h"
 #include "host/audio/ToneOutput.h"
 #include "host/pixels/Renderer.h"
-#include "host/realtime/RealTimePacer.h"
+#include "host/realtime/RealClock.h"
+#include "host/realtime/RealTimeHost.h"
 #include "host/window/Keys.h"
 #include "host/window/Layout.h"
-#include "host/window/SharpScaler.h"
+#include "host/pixels/SharpScaler.h"
 
 namespace numirax::window {
 
@@ -38,7 +39,9 @@ struct Settings {
     bool muted = false;
 };
 
-class WindowHost : public Host {
+class WindowHost : public realtime::RealTimeHost<WindowHost> {
+    friend class realtime::RealTimeHost<WindowHost>;
+
 public:
     // Nothing, with the reason in `problem`, when no window can be opened (no display).
     static std::unique_ptr<WindowHost> Open(const Settings& settings, std::string& problem);
@@ -46,9 +49,6 @@ public:
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
-    void Present(const Frame& frame) override;
-    void PumpKeys(std::vector<Keystroke>& keys) override;
-    std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
     TimeOfDay LocalTime(std::int64_t nowNs) override;
     void Sound(const Tone& tone) override;
     void Silence(std::int64_t atNs) override;
@@ -64,47 +64,44 @@ public:
     int WholeDraws() const { return wholeDraws; }
 
 private:
-    WindowHost() = default;
+    WindowHost() : RealTimeHost(MonotonicNs()) {}
     static constexpr std::int64_t frameIntervalNs = 16'000'000;
     static constexpr std::int64_t pumpIntervalNs = 1'000'000;
-    static constexpr std::size_t arrivedLimit = 64;
     static constexpr int eventsPerPass = 64;
-    static constexpr std::int64_t leadAllowedNs = 2 * frameIntervalNs;
+    // When no key is awaited, virtual time may run a little ahead of real time, as in the
+    // terminal: the console's passes then come in bursts, with one sleep after each, rather
+    // than a wake at every sync.
+    static constexpr realtime::Pace pace{.frameIntervalNs = frameIntervalNs, .leadAllowedNs = 2 * frameIntervalNs};
 
-    // Events, due redraws: everything that can happen at `realNs`.
-    void Service(std::int64_t realNs, bool pumpNow);
+    std::int64_t ClockNs() const { return MonotonicNs(); }
+    // Events and the tones: everything that can happen at `realNs`. `woken`: a sleep ended.
+    void Poll(std::int64_t realNs, bool woken);
+    realtime::Drawn Draw(const Frame& frame, std::int64_t realNs);
+    bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey);
+    std::int64_t PollDueNs() const { return tones.NextServiceNs().value_or(realtime::never); }
+
     void TakeEvents();
     void Handle(const SDL_Event& event);
     void ThrowIfClosed();
-    void Draw(std::int64_t realNs);
     bool FitTexture(int width, int height);
-    std::int64_t NextChoreNs() const;
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;  // the scaled picture, the viewport's size
     int textureWidth = 0, textureHeight = 0;
-    SharpScaler scaler;
+    pixels::SharpScaler scaler;
     Layout shownLayout;
     bool wholeWindow = true;  // the next draw repaints the whole window
     int wholeDraws = 0;
 
     pixels::Renderer picture{pixels::PixelFormat::Argb};
-    Frame latest;
-    Palette palette{};
-    bool havePicture = false;
-    bool dirty = false;
-    std::int64_t lastDrawNs = 0;
-    std::int64_t blinkDueNs = pixels::never;
     std::vector<pixels::Rect> areas;  // of the viewport, scaled again
     std::vector<SDL_Rect> changed;    // of the window, sent to the screen
 
     KeyReader keyReader;
     std::vector<Keystroke> decoded;
-    std::deque<Keystroke> arrived;
     std::int64_t lastPumpNs = 0;
 
-    realtime::RealTimePacer pacer;
     audio::ToneOutput tones;
     bool closeRequested = false;
     bool closeReported = false;

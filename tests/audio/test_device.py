@@ -11,6 +11,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from harness import CheckGivenBack, DOWN, PassTitle, QuitAndCheck, Run, Terminal  # noqa: E402
+from processes import Threads  # noqa: E402
 
 RATE = 48000  # the disk driver has no rate of its own and takes the one asked for
 TIMER_HZ = 1193180
@@ -64,10 +65,6 @@ def Tones(samples):
         tones.append((first, last - first, pitch))
         i = j
     return tones
-
-
-def Threads(pid):
-    return len(os.listdir("/proc/%d/task" % pid))
 
 
 def StandardError(scratch):

@@ -4,15 +4,7 @@ import time
 
 from harness import (BACKSPACE, CTRL_C, CheckGivenBack, DOWN, END, ENTER, HOME, INSERT, MarkedEntry, PassTitle,
                      QuitAndCheck, Run, Terminal, UP, Wide)
-from halving import WinByHalving
-
-below = ["Trop petit recommencez", "pas assez grand recommencez", "Trop petit,assez proche recommencez",
-         "Trop petit, pas très loin recommencez", "Trop petit, très proche recommencez",
-         "vous avez été legerement avard", "Trop petit, mais c'est aquit"]
-above = ["Trop grand recommencez", "Trop grand,pas trop loin recommencez",
-         "Trop grand  on est proche !, recommencez", "simplement plus grand recommencez",
-         "un petit effort de retranchement", "Aïlle presque. Un petit peu Trop grand",
-         "quelques unités près au dessus"]
+from halving import SideOf, WinByHalving
 
 
 def WideText(terminal):
@@ -36,11 +28,9 @@ def Guess(terminal, number):
     terminal.Send(ENTER)
 
     def Outcome():
-        hint = terminal.Lines()[16]
-        if any(text in hint for text in below):
-            return "below"
-        if any(text in hint for text in above):
-            return "above"
+        side = SideOf(terminal.Lines()[16])
+        if side:
+            return side
         wide = WideText(terminal)
         if "Bravo tu as gagn" in wide:
             return "right"

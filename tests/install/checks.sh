@@ -1,18 +1,9 @@
-# What the install and the package tests share: their arguments, a scratch folder, the
-# failure count, and the checks of an installed tree.
+# What the install and the package tests share: their arguments and the checks of an
+# installed tree.
 # Usage, from a test script: source checks.sh BUILD_DIR VERSION
-set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 build=$1
 version=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-Finish() {  # what was checked
-    [ $failures -eq 0 ] && echo "$1: all checks passed"
-    exit $((failures > 0))
-}
 
 # The files a player needs, under ROOT/PREFIX.
 CheckFiles() {  # root prefix

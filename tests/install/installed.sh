@@ -11,4 +11,4 @@ stray=$(cd "$root" && find . -type f -not -path './opt/numirax/*')
 CheckFiles "$root" /opt/numirax
 CheckProgram "$root/opt/numirax/games/numirax" "$version"
 
-Finish installed
+Finish "installed: all checks passed"

@@ -56,4 +56,4 @@ lintian --tag-display-limit 0 --display-info "$deb" >"$scratch/lintian" 2>&1
 grep -v '^running with root privileges' "$scratch/lintian" | sed 's/^/lintian: /'
 grep -q '^E: ' "$scratch/lintian" && fail "lintian reports errors"
 
-Finish package
+Finish "package: all checks passed"

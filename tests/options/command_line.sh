@@ -2,13 +2,9 @@
 # The program's answers to --help, --version and a refused option, none of which may touch the
 # terminal; and the manual pages and the README, which must name every option --help lists.
 # Usage: command_line.sh PROGRAM SOURCE_ROOT
-set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 program=$1
 root=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$program" --version >"$scratch/out" 2>"$scratch/err" </dev/null
 status=$?
@@ -43,5 +39,4 @@ if command -v script >/dev/null; then
     grep -q "unknown option" "$scratch/tty" || fail "a refusal on a terminal shows no error: $(cat "$scratch/tty")"
 fi
 
-[ $failures -eq 0 ] && echo "command line: all answers as expected"
-exit $((failures > 0))
+Finish "command line: all answers as expected"

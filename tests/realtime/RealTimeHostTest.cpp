@@ -199,6 +199,19 @@ TEST_F(RealTime, WithALeadVirtualTimeRunsAheadInBurstsAndCatchesUpInOneSleep) {
     EXPECT_EQ(surface.sleeps[1].untilNs, At(50 * ms));
 }
 
+// A key typed during the catch-up after a burst ends it, so the console answers at once; in a
+// longer wait it only waits, however many come.
+TEST_F(RealTime, AKeyEndsACatchUpButNotALongerPause) {
+    FakeSurface<Pace{.leadAllowedNs = 32 * ms}> surface(clock);
+    surface.keysAtNs = {At(10 * ms)};
+    EXPECT_EQ(surface.WaitUntil(0, 40 * ms, false), 10 * ms);
+    std::vector<Keystroke> keys;
+    surface.PumpKeys(keys);
+    EXPECT_EQ(keys.size(), 1u);
+    surface.keysAtNs = {At(20 * ms), At(30 * ms), At(40 * ms)};
+    EXPECT_EQ(surface.WaitUntil(10 * ms, 200 * ms, false), 200 * ms);
+}
+
 TEST_F(RealTime, NoFrameIsDrawnOrAwaitedWhileTheSurfaceIsBusy) {
     FakeSurface<> surface(clock);
     surface.busy = true;

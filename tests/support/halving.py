@@ -1,4 +1,18 @@
-"""A player who wins by halving: the hints say whether the secret lies below or above."""
+"""A player who wins by halving: the hints say whether the secret lies below or above.
+The hints are those of hints.json, each as the player reads it, without its trailing blanks."""
+import json
+import os
+
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "hints.json"), encoding="utf-8") as source:
+    HINTS = json.load(source)
+
+
+def SideOf(row):
+    """'below' or 'above' when the row of the screen shows a hint, else None."""
+    for side in ("below", "above"):
+        if any(hint in row for hint in HINTS[side]):
+            return side
+    return None
 
 
 def WinByHalving(guess, tries=10):

@@ -10,16 +10,11 @@ import time
 
 import pyte
 
+from processes import CpuSeconds  # noqa: F401  (for the tests that measure a terminal's program)
+
 UP, DOWN, LEFT, RIGHT = b"\x1b[A", b"\x1b[B", b"\x1b[D", b"\x1b[C"
 HOME, END, INSERT, DELETE = b"\x1b[H", b"\x1b[F", b"\x1b[2~", b"\x1b[3~"
 ENTER, ESC, BACKSPACE, CTRL_C = b"\r", b"\x1b", b"\x7f", b"\x03"
-
-
-def CpuSeconds(pid):
-    """The time a process has run on a CPU so far, to the nanosecond (the clock ticks of
-    /proc/PID/stat are too coarse for a figure of a few tenths of a per cent)."""
-    with open("/proc/%d/schedstat" % pid) as schedstat:
-        return int(schedstat.read().split()[0]) / 1e9
 
 
 def ProcessState(pid):

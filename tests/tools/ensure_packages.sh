@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # The package check against fake dpkg-query, apt-cache, apt-get, id and sudo on the path.
 # Usage: ensure_packages.sh SCRIPT
-set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 script=$(realpath "$1")
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 fakes=$scratch/bin
 mkdir "$fakes"
@@ -81,5 +77,4 @@ expect "root, empty lists: one line" "Installing Debian packages for play: cmake
 expect "root, empty lists: update first" "apt-get update
 apt-get install -y --no-install-recommends cmake ninja-build libgtest-dev" "$calls"
 
-[ $failures -eq 0 ] && echo "package check: all cases as expected"
-exit $((failures > 0))
+Finish "package check: all cases as expected"

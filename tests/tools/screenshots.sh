@@ -3,13 +3,9 @@
 # `make screenshots` changes a picture only when the screen it shows has changed. (Whether the
 # screens are right is the golden pictures' business.)
 # Usage: screenshots.sh SNAPSHOT_TOOL PICTURES_DIR
-set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 tool=$1
 pictures=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 sessions=$("$tool" --list | cut -d' ' -f1)
 [ -n "$sessions" ] || fail "no sessions listed"
@@ -25,5 +21,4 @@ for picture in "$pictures"/*.png; do
     grep -qx "$(basename "$picture" .png)" <<<"$sessions" || fail "$picture has no session"
 done
 
-[ $failures -eq 0 ] && echo "screenshots: $(echo $sessions | wc -w) pictures, the same bytes each time"
-exit $((failures > 0))
+Finish "screenshots: $(echo $sessions | wc -w) pictures, the same bytes each time"

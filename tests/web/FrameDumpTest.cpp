@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/web/ScreenText.h"
+#include "host/reading/ScreenReader.h"
 
 namespace numirax::web {
 namespace {
@@ -61,9 +61,9 @@ TEST(FrameDump, RejectsWhatIsNotAWholeDump) {
 
 TEST(ScreenText, RowsAsUnicodeLines) {
     Frame frame = SmallFrame(nullptr);
-    EXPECT_EQ(ScreenText(frame), "Né \n─ !");
+    EXPECT_EQ(reading::ScreenText(frame), "Né \n─ !");
     frame.cells.pop_back();
-    EXPECT_EQ(ScreenText(frame), "");  // a grid that does not hold its cells
+    EXPECT_EQ(reading::ScreenText(frame), "");  // a grid that does not hold its cells
 }
 
 }  // namespace

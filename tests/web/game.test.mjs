@@ -2,15 +2,8 @@
 // replay, the farewell, and a new run from the page's end.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { CanvasAgainstNative, Launch, OpenGame, PassTitle, Press, Serve, Type, TypeForeign, WaitFor } from './harness.mjs';
-
-const below = ['Trop petit recommencez', 'pas assez grand recommencez', 'Trop petit,assez proche recommencez',
-               'Trop petit, pas très loin recommencez', 'Trop petit, très proche recommencez',
-               'vous avez été legerement avard', "Trop petit, mais c'est aquit"];
-const above = ['Trop grand recommencez', 'Trop grand,pas trop loin recommencez',
-               'Trop grand  on est proche !, recommencez', 'simplement plus grand recommencez',
-               'un petit effort de retranchement', 'Aïlle presque. Un petit peu Trop grand',
-               'quelques unités près au dessus'];
+import { CanvasAgainstNative, CanvasSize, Launch, OpenGame, PassTitle, Press, Serve, SideOf, Type, TypeForeign,
+         WaitFor, WinByHalving } from './harness.mjs';
 
 let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
@@ -23,8 +16,8 @@ async function Guess(page, number) {
   await Type(page, String(number));
   await Press(page, 'Enter');
   const outcome = await WaitFor(page, (rows) => {
-    if (below.some((hint) => rows[16].includes(hint))) return 'below';
-    if (above.some((hint) => rows[16].includes(hint))) return 'above';
+    const side = SideOf(rows[16]);
+    if (side) return side;
     if (rows.join('\n').includes('Bravo tu as gagné')) return 'right';
     return false;
   }, 'a hint');
@@ -35,7 +28,8 @@ async function Guess(page, number) {
 test('the whole game plays in the page', async () => {
   const page = await OpenGame(browser, server.url);
   await WaitFor(page, 'Appuyez sur une touche pour commencer');
-  assert.equal(await page.$eval('#screen', (canvas) => `${canvas.width}x${canvas.height}`), '720x400');
+  // The on-screen keys stand under the screen until a physical key is seen.
+  assert.equal(await CanvasSize(page), '816x612 in 816x612');
   assert.equal(await CanvasAgainstNative(page), null, 'the title, in the text mode');
   await PassTitle(page);
 
@@ -56,20 +50,13 @@ test('the whole game plays in the page', async () => {
   await Type(page, 'Ren');
   await TypeForeign(page, 'é', 'Digit2');  // as a French keyboard types it
   await WaitFor(page, 'quel est ton nom  René', 'the accented name');
-  assert.equal(await page.$eval('#screen', (canvas) => `${canvas.width}x${canvas.height}`), '640x480');
+  // Then they go, and the screen fills the page's height.
+  assert.equal(await CanvasSize(page), '1024x768 in 1024x768');
   assert.equal(await CanvasAgainstNative(page), null, 'the name prompt, in 640 x 480');
   await Press(page, 'Enter');
   await WaitFor(page, 'A toi de jouer, René');
 
-  let low = 1, high = 1000, outcome;
-  for (let turn = 0; turn < 15 && outcome !== 'right'; ++turn) {
-    const middle = Math.floor((low + high) / 2);
-    outcome = await Guess(page, middle);
-    if (outcome === 'below') low = middle + 1;
-    if (outcome === 'above') high = middle - 1;
-  }
-  assert.equal(outcome, 'right');
-  assert.equal(await page.$eval('#screen', (canvas) => `${canvas.width}x${canvas.height}`), '320x200');
+  assert.equal(await WinByHalving((number) => Guess(page, number)), 'right');
   assert.equal(await CanvasAgainstNative(page), null, 'the win, in 320 x 200');
   await WaitFor(page, 'Voulez vous rejouer(o/n)', 'the replay prompt', 30000);
 
@@ -80,7 +67,7 @@ test('the whole game plays in the page', async () => {
   await WaitFor(page, (rows) => rows[13].trimEnd().endsWith('?'), 'the guess prompt');
   await Type(page, '1001');
   await Press(page, 'Enter', 'Escape');
-  await WaitFor(page, (rows) => above.some((hint) => rows[16].includes(hint)), 'a hint');
+  await WaitFor(page, (rows) => SideOf(rows[16]) === 'above', 'a hint');
   await WaitFor(page, 'Voulez vous continuer(o/n)');
   await Press(page, 'n');
   await WaitFor(page, 'Quitter');

@@ -154,6 +154,30 @@ export async function TypeForeign(page, key, code) {
   await cdp.detach();
 }
 
+// The hints as the player reads them, by the side of the secret they point to; shared with
+// the other surfaces' tests.
+export const hints = JSON.parse(fs.readFileSync(path.resolve(import.meta.dirname, '../support/hints.json'), 'utf8'));
+export const SideOf = (row) => ['below', 'above'].find((side) => hints[side].some((hint) => row.includes(hint)));
+
+// The player of tests/support/halving.py: guesses 1 to 1000 by halving; `guess(number)` types one
+// guess and returns 'below', 'above' or 'right'. Returns the last outcome.
+export async function WinByHalving(guess, tries = 10) {
+  let low = 1, high = 1000, outcome;
+  for (let turn = 0; turn < tries && outcome !== 'right'; ++turn) {
+    const middle = Math.floor((low + high) / 2);
+    outcome = await guess(middle);
+    if (outcome === 'below') low = middle + 1;
+    else high = middle - 1;
+  }
+  return outcome;
+}
+
+// The canvas's own pixels against its box on the screen, in device pixels: "816x612 in 816x612".
+export const CanvasSize = (page) => page.$eval('#screen', (canvas) => {
+  const box = canvas.getBoundingClientRect(), ratio = devicePixelRatio;
+  return `${canvas.width}x${canvas.height} in ${Math.round(box.width * ratio)}x${Math.round(box.height * ratio)}`;
+});
+
 export async function PassTitle(page) {
   await WaitFor(page, 'Appuyez sur une touche pour commencer');
   await Press(page, 'Space');
@@ -161,7 +185,7 @@ export async function PassTitle(page) {
 }
 
 // The frame on the canvas and the canvas's pixels, taken together, and the native renderer's
-// picture of that frame. Returns a description of the first differing pixel, or null.
+// picture of that frame at the canvas's size. Returns a description of the first differing pixel, or null.
 const framePicture = process.env.NUMIRAX_FRAME_PICTURE || path.resolve(import.meta.dirname, '../../build/tests/web/web_frame_picture');
 
 export async function CanvasAgainstNative(page) {
@@ -176,7 +200,9 @@ export async function CanvasAgainstNative(page) {
     const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     return { dump: Base64(dump), width: canvas.width, height: canvas.height, pixels: Base64(image.data) };
   });
-  const native = spawnSync(framePicture, { input: Buffer.from(taken.dump, 'base64'), maxBuffer: 1 << 24 });
+  // The native picture scaled to the canvas's size, as the window scales it.
+  const native = spawnSync(framePicture, [String(taken.width), String(taken.height)],
+                           { input: Buffer.from(taken.dump, 'base64'), maxBuffer: 1 << 26 });
   if (native.error || native.status !== 0) throw new Error(`${framePicture}: ${native.error ?? native.stderr}`);
   const width = native.stdout.readUInt32LE(0), height = native.stdout.readUInt32LE(4);
   if (width !== taken.width || height !== taken.height)

@@ -1,9 +1,18 @@
 #!/bin/sh
-# What a browser downloads to run the game, index.wasm and index.js, stays below 250 KB.
-# Usage: size.sh page-directory
+# What a browser downloads to run the game, every file of the site but its icons, stays below
+# 300,000 bytes, and below 100,000 bytes with each file compressed by gzip -9.
+# Usage: size.sh site-directory
 set -eu
-wasm=$(stat -c %s "$1/index.wasm")
-js=$(stat -c %s "$1/index.js")
-total=$((wasm + js))
-echo "index.wasm $wasm + index.js $js = $total bytes (at most 250000)"
-[ "$total" -lt 250000 ]
+raw=0
+packed=0
+for file in "$1"/*; do
+    case "$file" in *.png|*.ico|*.svg) continue;; esac
+    [ -f "$file" ] || continue
+    size=$(stat -c %s "$file")
+    compressed=$(gzip -9c "$file" | wc -c)
+    echo "$(basename "$file") $size bytes, $compressed compressed"
+    raw=$((raw + size))
+    packed=$((packed + compressed))
+done
+echo "in all $raw bytes (at most 300000), $packed compressed (at most 100000)"
+[ "$raw" -lt 300000 ] && [ "$packed" -lt 100000 ]

@@ -30,7 +30,7 @@ std::vector<unsigned char> Expected(const Frame& frame, int width, int height) {
     renderer.Render(frame, 0);
     const window::Layout layout = window::LayoutFor(width, height, renderer.Width(), renderer.Height());
     const SDL_Rect& view = layout.viewport;
-    window::SharpScaler scaler;
+    pixels::SharpScaler scaler;
     scaler.Configure(renderer.Width(), renderer.Height(), view.w, view.h);
     std::vector<std::uint32_t> scaled(static_cast<std::size_t>(view.w) * view.h);
     scaler.Scale(renderer.Pixels(), {0, 0, view.w, view.h}, scaled.data(), view.w);

@@ -221,6 +221,20 @@ TEST_F(Window, WaitingSleepsUntilTheDeadlineAndAKeyEndsItEarly) {
     EXPECT_EQ(keys, (std::vector<Keystroke>{{27, 1}}));
 }
 
+// The VGA's cursor turns every 114 ms: a window waiting with a cursor on screen wakes to draw
+// each turn, though nothing else changes.
+TEST_F(Window, AWaitWakesToDrawTheBlinkingCursor) {
+    std::unique_ptr<WindowHost> host = OpenAt(640, 480);
+    ASSERT_TRUE(host);
+    Frame frame = *snapshot::RunSession("menu");
+    frame.cursorShape = CursorShape::Line;
+    host->Present(frame);
+    host->DrawNow();
+    const int shown = host->FramesShown();
+    host->WaitUntil(0, 350'000'000, true);  // three turns at least
+    EXPECT_GE(host->FramesShown() - shown, 3);
+}
+
 TEST_F(Window, ClosingItEndsTheProgramOnce) {
     std::unique_ptr<WindowHost> host = OpenAt(640, 480);
     ASSERT_TRUE(host);

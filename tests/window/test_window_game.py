@@ -11,12 +11,10 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xwd  # noqa: E402
-from halving import WinByHalving  # noqa: E402
+from halving import SideOf, WinByHalving  # noqa: E402
+from processes import StartDisplay  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-BELOW = ["Trop petit", "pas assez grand", "legerement avard", "mais c'est aquit"]
-ABOVE = ["Trop grand", "plus grand recommencez", "effort de retranchement", "Un petit peu Trop grand",
-         "unités près au dessus"]
 
 
 def Glyphs():
@@ -80,33 +78,15 @@ def Type(display, text):
     subprocess.run(["xdotool", "type", "--delay", "60", text], env={"DISPLAY": display, "LC_ALL": "C.UTF-8"}, check=True)
 
 
-def StartDisplay(size="640x480"):
-    """A virtual X display, by default of 640 x 480, so the window opens at that size and the
-    640 x 480 mode is shown pixel for pixel."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp",
-                               "-screen", "0", size + "x24"], pass_fds=(write,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as answer:
-        number = answer.readline().strip()
-    if not number:
-        server.kill()
-        raise AssertionError("Xvfb did not start")
-    return server, ":" + number
-
-
 def Guess(display, screen, number):
     screen.WaitUntil(lambda s: s.Row(14).rstrip().endswith("?"), "the guess prompt")
     Type(display, str(number))
     Keys(display, "Return")
 
     def Outcome(s):
-        hint = s.Row(17)
-        if any(text in hint for text in BELOW):
-            return "below"
-        if any(text in hint for text in ABOVE):
-            return "above"
+        side = SideOf(s.Row(17))
+        if side:
+            return side
         if "Voulez vous rejouer(o/n)" in s.Text():
             return "right"
         return None
@@ -127,7 +107,8 @@ def CheckNoDisplay(program):
 
 def main(program):
     CheckNoDisplay(program)
-    server, display = StartDisplay()
+    # 640 x 480: the window opens at that size and the 640 x 480 mode is shown pixel for pixel.
+    server, display = StartDisplay("640x480x24")
     game = None
     try:
         environment = {"DISPLAY": display, "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "SDL_AUDIODRIVER": "dummy"}

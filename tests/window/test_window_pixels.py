@@ -9,8 +9,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xwd  # noqa: E402
-from test_window_game import StartDisplay  # noqa: E402
+from processes import StartDisplay  # noqa: E402
 
 CASES = [  # width, height, session: the screens each mode ends on
     (960, 720, "menu"),    # 720 x 400 text, 1.33 x 1.8
@@ -68,7 +69,7 @@ def Show(program, display, width, height, session, path, expected_path, check_sc
 
 
 def main(program):
-    server, display = StartDisplay("1600x1200")
+    server, display = StartDisplay("1600x1200x24")
     try:
         with tempfile.TemporaryDirectory() as scratch:
             expected_path = os.path.join(scratch, "expected.rgb")

@@ -1,4 +1,4 @@
-#include "host/window/SharpScaler.h"
+#include "host/pixels/SharpScaler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace numirax::window {
+namespace numirax::pixels {
 namespace {
 
 std::vector<std::uint32_t> Checker(int width, int height) {
@@ -44,11 +44,11 @@ TEST_P(Scales, AChangeScaledAloneMatchesAWholeRedraw) {
     scaler.Configure(c.pictureWidth, c.pictureHeight, c.viewWidth, c.viewHeight);
     std::vector<std::uint32_t> picture = Checker(c.pictureWidth, c.pictureHeight);
     std::vector<std::uint32_t> shown = Whole(scaler, picture, c.viewWidth, c.viewHeight);
-    const pixels::Rect changed{9, 16, 18, 16};  // two cells of the text mode
+    const Rect changed{9, 16, 18, 16};  // two cells of the text mode
     for (int y = changed.y; y < changed.y + changed.height; ++y)
         for (int x = changed.x; x < changed.x + changed.width; ++x)
             picture[static_cast<std::size_t>(y) * c.pictureWidth + x] = 0xFF55AA00u;
-    const pixels::Rect reach = scaler.Reach(changed);
+    const Rect reach = scaler.Reach(changed);
     std::vector<std::uint32_t> part(static_cast<std::size_t>(reach.width) * reach.height);
     scaler.Scale(picture.data(), reach, part.data(), reach.width);
     for (int y = 0; y < reach.height; ++y)
@@ -124,4 +124,4 @@ INSTANTIATE_TEST_SUITE_P(WholeNumbers, Scales,
                          ScaleName);
 
 }  // namespace
-}  // namespace numirax::window
+}  // namespace numirax::pixels

@@ -1,10 +1,10 @@
-#include "host/window/SharpScaler.h"
+#include "host/pixels/SharpScaler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace numirax::window {
+namespace numirax::pixels {
 namespace {
 
 // `weight` / 256 of b, the rest of a, each channel rounded; red and blue share one multiply.
@@ -52,7 +52,7 @@ void SharpScaler::Span(const std::vector<Tap>& taps, int from, int count, int& f
     last = static_cast<int>(stop - taps.begin());
 }
 
-pixels::Rect SharpScaler::Reach(const pixels::Rect& changed) const {
+Rect SharpScaler::Reach(const Rect& changed) const {
     int left, right, top, bottom;
     Span(columns, changed.x, changed.width, left, right);
     Span(rows, changed.y, changed.height, top, bottom);
@@ -62,7 +62,7 @@ pixels::Rect SharpScaler::Reach(const pixels::Rect& changed) const {
 // A picture row scaled across `area`, kept while the rows below still read it: most viewport
 // rows blend two picture rows, and each picture row is read by two or three of them.
 const std::uint32_t* SharpScaler::ScaledRow(const std::uint32_t* picture, int pictureRow, int keptRow,
-                                            const pixels::Rect& area) const {
+                                            const Rect& area) const {
     for (Line& line : lines)
         if (line.row == pictureRow) return line.pixels.data();
     Line& line = lines[lines[0].row == keptRow ? 1 : 0];
@@ -76,7 +76,7 @@ const std::uint32_t* SharpScaler::ScaledRow(const std::uint32_t* picture, int pi
     return line.pixels.data();
 }
 
-void SharpScaler::Scale(const std::uint32_t* picture, const pixels::Rect& area, std::uint32_t* out, int outPitch) const {
+void SharpScaler::Scale(const std::uint32_t* picture, const Rect& area, std::uint32_t* out, int outPitch) const {
     for (Line& line : lines) line.row = -1;
     for (int y = 0; y < area.height; ++y) {
         const Tap& row = rows[static_cast<std::size_t>(area.y + y)];
@@ -98,4 +98,4 @@ void SharpScaler::Scale(const std::uint32_t* picture, const pixels::Rect& area, 
     }
 }
 
-}  // namespace numirax::window
+}  // namespace numirax::pixels

@@ -12,7 +12,7 @@
 
 #include "host/pixels/Renderer.h"
 
-namespace numirax::window {
+namespace numirax::pixels {
 
 class SharpScaler {
 public:
@@ -23,10 +23,11 @@ public:
     }
 
     // The viewport pixels that depend on the picture's pixels in `changed`.
-    pixels::Rect Reach(const pixels::Rect& changed) const;
-    // Computes the viewport pixels of `area` from `picture` (width x height, 0xAARRGGBB) into
+    Rect Reach(const Rect& changed) const;
+    // Computes the viewport pixels of `area` from `picture` (width x height, 32-bit pixels with
+    // alpha in the top byte: the window's ARGB and the page's RGBA alike) into
     // `out`, whose rows are `outPitch` pixels apart and which holds `area` alone.
-    void Scale(const std::uint32_t* picture, const pixels::Rect& area, std::uint32_t* out, int outPitch) const;
+    void Scale(const std::uint32_t* picture, const Rect& area, std::uint32_t* out, int outPitch) const;
 
 private:
     // A viewport pixel along one axis: `weight` / 256 of picture pixel `second`, the rest of
@@ -51,4 +52,4 @@ private:
     mutable Line lines[2];
 };
 
-}  // namespace numirax::window
+}  // namespace numirax::pixels
