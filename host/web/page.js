@@ -79,7 +79,13 @@ Module.page = (() => {
       if (sources.size || pending.length || audio.state !== 'running') return;
       idle = true;
       audio.suspend().catch(() => {});
+      for (const callback of quietWaiters.splice(0)) callback();
     }, idleMs);
+  }
+  // Work that could make the sound stutter waits for the first silence (or runs now, without sound).
+  const quietWaiters = [];
+  function WhenQuiet(callback) {
+    if (Audio()) quietWaiters.push(callback); else callback();
   }
   // Plays 16-bit `samples` from audio time `when` on `ctx`; if that time is past, from where
   // the run would be by now.
@@ -241,6 +247,7 @@ Module.page = (() => {
   };
 
   return {
+    whenQuiet: WhenQuiet,
     firstFrameMs: null,
     heard,
     get state() { return state; },
@@ -299,7 +306,9 @@ Module.page = (() => {
   };
 })();
 
-// After one visit the page plays offline: the service worker (sw.js) keeps its files.
+// After one visit the page plays offline: the service worker (sw.js) keeps its files. It comes
+// once the game first falls silent, so that fetching the files again for it never makes a tune
+// stutter.
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-  navigator.serviceWorker.register('sw.js').catch((error) => console.warn('service worker', error));
+  Module.page.whenQuiet(() => navigator.serviceWorker.register('sw.js').catch((error) => console.warn('service worker', error)));
 }

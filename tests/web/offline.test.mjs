@@ -1,6 +1,7 @@
 // The page after one visit: its service worker keeps the page's files, so it plays with no
-// network; a new build fills a cache of its own, and a page open meanwhile keeps its own build.
-// Going offline is CDP's: that test runs in Chromium alone.
+// network and can be installed; a new build fills a cache of its own, and a page open meanwhile
+// keeps its own build.
+// Going offline and the installability check are CDP's: those tests run in Chromium alone.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -39,7 +40,11 @@ after(async () => {
 });
 
 const Caches = (page) => page.evaluate(() => caches.keys());
-const Kept = (page) => page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+// The worker comes once the game first falls silent: in the menu.
+async function Kept(page) {
+  await PassTitle(page);
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+}
 
 async function Until(check, what, timeout = 20000) {
   for (const end = Date.now() + timeout; Date.now() < end; await new Promise((resolve) => setTimeout(resolve, 50)))
@@ -60,6 +65,21 @@ test('after one visit the page plays offline', { skip: needsCdp }, async () => {
     await PassTitle(page);
     assert.deepEqual(server.requested.slice(asked), [], 'the page offline asked the server');
     assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a phone can add the page to its home screen: the browser finds nothing missing', { skip: needsCdp }, async () => {
+  const browser = await Launch();
+  try {
+    const page = await OpenGame(browser, url);
+    await Kept(page);
+    const cdp = await page.createCDPSession();
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const manifest = JSON.parse((await cdp.send('Page.getAppManifest')).data);
+    assert.deepEqual([manifest.lang, manifest.display, manifest.theme_color, manifest.icons.map((icon) => icon.sizes).join()],
+                     ['fr', 'fullscreen', '#000000', '192x192,512x512']);
   } finally {
     await browser.close();
   }
