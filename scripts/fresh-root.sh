@@ -24,7 +24,7 @@ logs=$work/logs
 mkdir -p "$logs"
 roots=()
 failures=0
-stepPid=
+stepPid= stepName= stepBegin=0
 
 Unmount() {  # root: everything mounted below it, deepest first
     local mountPoint
@@ -35,7 +35,10 @@ Unmount() {  # root: everything mounted below it, deepest first
 # Whatever still runs inside a root (a step cut short) ends first.
 StopInRoots() {
     local proc root
-    [ -n "$stepPid" ] && kill "$stepPid" 2>/dev/null
+    if [ -n "$stepPid" ]; then
+        printf '%-58s %5ss  %s\n' "$stepName" $((SECONDS - stepBegin)) "INTERRUPTED"
+        kill "$stepPid" 2>/dev/null
+    fi
     for proc in /proc/[0-9]*; do
         root=$(readlink "$proc/root" 2>/dev/null) || continue
         case $root in "$work"/*) kill -KILL "${proc#/proc/}" 2>/dev/null ;; esac
@@ -68,6 +71,8 @@ Step() {
     log=$logs/$(printf '%02d' $((${#stepsDone[@]} + 1)))-$(tr -c 'A-Za-z0-9\n' - <<<"$name" | head -c 60).log
     stepsDone+=("$name")
     local begin=$SECONDS
+    stepName=$name
+    stepBegin=$begin
     # In the background, so that a signal to the script is acted on at once.
     "$@" >"$log" 2>&1 &
     stepPid=$!
