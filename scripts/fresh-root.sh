@@ -83,7 +83,8 @@ Step() {
     [ $status -eq 0 ] || { result="FAILED (status $status)"; failures=$((failures + 1)); }
     printf '%-58s %5ss  %s\n' "$name" $((SECONDS - begin)) "$result"
     if [ $status -ne 0 ]; then
-        tail -n 60 "$log" | sed 's/^/    | /'
+        # Without the lines of the tests that started or passed.
+        grep -avE '^ *Start +[0-9]+: |Test +#[0-9]+: .* Passed ' "$log" | tail -n 60 | sed 's/^/    | /'
     fi
     return $status
 }
