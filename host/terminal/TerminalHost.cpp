@@ -168,7 +168,7 @@ void TerminalHost::SendPending() {
 
 // Keys are read when a sleep saw them come, and looked for at least once a frame otherwise.
 void TerminalHost::ReadKeys(std::int64_t realNs, bool keysReported) {
-    if (keyboardFd >= 0 && (keysReported || realNs - keysLookedNs >= frameIntervalNs)) {
+    if (keyboardFd >= 0 && (keysReported || realNs - keysLookedNs >= realtime::frameIntervalNs)) {
         keysLookedNs = realNs;
         char bytes[256];
         for (;;) {
