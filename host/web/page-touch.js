@@ -75,6 +75,8 @@ Module.touch = (() => {
   // A phone turned on its side may tell only through the page's new size.
   if (typeof ResizeObserver === 'function') new ResizeObserver(() => Layout()).observe(document.documentElement);
 
+  Layout();
+
   return {
     Start(sendKey) { send = sendKey; Layout(); },
     Layout,
