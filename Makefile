@@ -10,8 +10,9 @@ PLAY_PACKAGES := cmake g++ ninja-build
 # The tones are heard through SDL2's audio subsystem; the window is drawn with its video.
 PLAY_PACKAGES += libsdl2-dev
 TEST_PACKAGES := libgtest-dev python3 python3-pyte
-# The font tables are checked against the fonts they come from; golden pictures are PNG.
-TEST_PACKAGES += libfreetype-dev fonts-pc libpng-dev
+# The font tables are checked against the fonts they come from; golden pictures are PNG (libpng-dev,
+# with the installing packages below).
+TEST_PACKAGES += libfreetype-dev fonts-pc
 # The window's end-to-end test and benchmark: a virtual X display, keys from xdotool, pictures by xwd.
 TEST_PACKAGES += xvfb xdotool x11-apps xauth
 # The terminal tests build a Latin-1 locale of their own with localedef.
@@ -22,8 +23,8 @@ TEST_PACKAGES += locales
 CONFIGURE = bash scripts/configure.sh $(1) $(2)
 comma := ,
 # Builds $(1) (the targets $(2), or all): progress on one line in a terminal, elsewhere (logs)
-# only what the compiler says.
-NINJA = if [ -t 1 ]; then cmake --build $(1) -j$(JOBS) $(2); else cmake --build $(1) -j$(JOBS) $(2) -- --quiet; fi
+# only what the compiler says (see scripts/build.sh).
+NINJA = bash scripts/build.sh $(1) -j$(JOBS) $(2)
 
 # Playing builds the program alone; a directory configured for the tests keeps them.
 PLAY_OPTIONS := --when-new -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMIRAX_TESTS=OFF
@@ -77,9 +78,9 @@ SITE := $(BUILD)/site
 # Emscripten builds the page; Node runs the compiler's own scripts. The page's icons are drawn
 # by the desktop icons' tool, which writes PNG.
 WEB_PACKAGES := emscripten nodejs libpng-dev
-# The page's tests drive Debian's Chromium and Firefox ESR through puppeteer-core, installed by
-# the machine's npm (it comes with Node.js) from its lock file.
-TEST_PACKAGES += $(WEB_PACKAGES) chromium firefox-esr
+# The page's tests drive Debian's Chromium and Firefox ESR through puppeteer-core, installed from
+# its lock file by npm (a package of its own: Debian's Node.js does not carry it).
+TEST_PACKAGES += $(WEB_PACKAGES) chromium firefox-esr npm
 
 .PHONY: web web-deps play-web web-test-deps
 
@@ -129,10 +130,11 @@ HARDENING := -D_FORTIFY_SOURCE=2 -fstack-protector-strong
 INSTALL_PACKAGES := libpng-dev
 # CPack's Debian generator finds the libraries the program needs with dpkg-shlibdeps and file.
 PACKAGE_PACKAGES := $(INSTALL_PACKAGES) dpkg-dev file
-# The tests install and package it, check the desktop entry, the manual pages and the package.
-TEST_PACKAGES += $(PACKAGE_PACKAGES) desktop-file-utils man-db lintian
+# The tests install and package it, check the desktop entry, the AppStream metadata, the manual
+# pages and the package.
+TEST_PACKAGES += $(PACKAGE_PACKAGES) desktop-file-utils appstream man-db lintian
 
-.PHONY: release install package
+.PHONY: release install uninstall package
 
 release:
 	@bash scripts/ensure-packages.sh $(or $(PURPOSE),install) $(PLAY_PACKAGES) $(INSTALL_PACKAGES) $(EXTRA_PACKAGES)
@@ -142,7 +144,11 @@ release:
 
 # PREFIX=/usr/local and an empty DESTDIR unless told otherwise.
 install: release
-	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)" --strip
+	@DESTDIR="$(DESTDIR)" bash scripts/install.sh $(RELEASE_BUILD) "$(PREFIX)"
+
+# What `make install` put in place, wherever it went (DESTDIR and PREFIX included).
+uninstall:
+	@bash scripts/uninstall.sh $(RELEASE_BUILD)
 
 # Writes numirax_VERSION_ARCH.deb here: apt-get install ./numirax_*.deb installs it.
 package: PURPOSE := package

@@ -1,8 +1,9 @@
 // Draws the program's icon with the display's own 8 x 8 font and standard colours: a question
-// mark in a double frame, three cells square, scaled up by whole pixels and centred on a
-// square of the background colour.
+// mark in a double frame, three cells square, scaled up by whole pixels and its drawn pixels
+// centred on a square of the background colour.
 //
 //   numirax-icon SIZE ICON.png
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -37,14 +38,24 @@ picture::Picture Draw(int size) {
     pixels::Renderer renderer;
     renderer.Render(frame, 0);
 
+    // The font's double lines sit off the middle of their cells: what is centred is the drawing
+    // itself, the box around every pixel that is not background.
     const int drawn = renderer.Width();
-    const int scale = size / drawn, margin = (size - drawn * scale) / 2;
-    picture::Picture icon{size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size) * size,
-                                                                 pixels::Pack(background, pixels::PixelFormat::Argb))};
-    for (int y = 0; y < drawn * scale; ++y)
-        for (int x = 0; x < drawn * scale; ++x)
-            icon.argb[static_cast<std::size_t>(margin + y) * size + margin + x] =
-                renderer.Pixels()[(y / scale) * drawn + x / scale];
+    const std::uint32_t blue = pixels::Pack(background, pixels::PixelFormat::Argb);
+    const auto pixel = [&](int x, int y) { return renderer.Pixels()[static_cast<std::size_t>(y) * drawn + x]; };
+    int left = drawn, right = -1, top = drawn, bottom = -1;
+    for (int y = 0; y < drawn; ++y)
+        for (int x = 0; x < drawn; ++x)
+            if (pixel(x, y) != blue) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    const int scale = size / drawn;
+    const int marginX = (size - (right - left + 1) * scale) / 2, marginY = (size - (bottom - top + 1) * scale) / 2;
+    picture::Picture icon{size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size) * size, blue)};
+    for (int y = 0; y < (bottom - top + 1) * scale; ++y)
+        for (int x = 0; x < (right - left + 1) * scale; ++x)
+            icon.argb[static_cast<std::size_t>(marginY + y) * size + marginX + x] = pixel(left + x / scale, top + y / scale);
     return icon;
 }
 

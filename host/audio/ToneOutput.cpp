@@ -1,12 +1,8 @@
 #include "host/audio/ToneOutput.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <time.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 
 namespace numirax::audio {
 
@@ -16,39 +12,6 @@ namespace {
 constexpr std::int64_t drainMarginNs = 150'000'000;
 constexpr int preferredRate = 48000;
 constexpr std::uint16_t bufferSamples = 1024;
-
-// Around the calls that load sound back ends and start their threads: what the back ends
-// write on standard error (the screen, often) goes nowhere, and the threads they start are
-// born with every signal blocked, so the terminal's signal handlers run on the program's thread.
-class DeviceCall {
-public:
-    DeviceCall() {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &signalsBefore);
-        std::fflush(stderr);
-        savedError = dup(STDERR_FILENO);
-        int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (savedError >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
-        if (nowhere >= 0) close(nowhere);
-    }
-    ~DeviceCall() {
-        std::fflush(stderr);
-        if (savedError >= 0) {
-            dup2(savedError, STDERR_FILENO);
-            close(savedError);
-        }
-        pthread_sigmask(SIG_SETMASK, &signalsBefore, nullptr);
-    }
-    DeviceCall(const DeviceCall&) = delete;
-    DeviceCall& operator=(const DeviceCall&) = delete;
-
-private:
-    sigset_t signalsBefore{};
-    int savedError = -1;
-};
-
-void LogNothing(void*, int, SDL_LogPriority, const char*) {}
 
 }  // namespace
 
@@ -65,41 +28,66 @@ bool ToneOutput::Open() {
         return true;
     }
     if (muted || failed) return false;
-    DeviceCall call;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_LogSetOutputFunction(LogNothing, nullptr);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (DeviceThread::GivenUp()) {
         failed = true;
         return false;
     }
-    SDL_AudioSpec wanted{};
-    SDL_AudioSpec deviceOwn{};
-    wanted.freq = preferredRate;
-    if (SDL_GetDefaultAudioInfo(nullptr, &deviceOwn, 0) == 0 && deviceOwn.freq > 0) wanted.freq = deviceOwn.freq;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = bufferSamples;
-    SDL_AudioSpec obtained{};
-    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        failed = true;
-        return false;
+    if (!openAskedNs) {
+        openAskedNs = MonotonicNs();
+        thread.Open(preferredRate, bufferSamples);
     }
-    SDL_PauseAudioDevice(device, 0);
-    track.emplace(obtained.freq, MonotonicNs());
+    TakeOpened(MonotonicNs());
+    return device != 0;
+}
+
+// The device, once open, starts from now: what waited is laid out at its own times, the
+// earliest at once.
+void ToneOutput::TakeOpened(std::int64_t realNs) {
+    if (!openAskedNs) return;
+    OpenedDevice opened;
+    const DeviceThread::Answer answer = thread.Opened(opened);
+    if (answer == DeviceThread::Answer::Waiting) {
+        if (realNs - *openAskedNs < openDeadlineNs) return;
+        thread.GiveUp();
+    }
+    openAskedNs.reset();
+    if (answer != DeviceThread::Answer::Opened) {
+        failed = true;
+        waiting.clear();
+        return;
+    }
+    device = opened.id;
+    everOpened = true;
+    track.emplace(opened.sampleRate, MonotonicNs());
     closeAtNs.reset();
-    return true;
+    for (const Waiting& w : waiting) {
+        switch (w.kind) {
+        case Waiting::Kind::Sound: track->Sound(w.tone, w.realNs); break;
+        case Waiting::Kind::Silence: track->Silence(); break;
+        case Waiting::Kind::Bell: track->Bell(w.realNs); break;
+        }
+    }
+    waiting.clear();
+    Feed();
+}
+
+void ToneOutput::Keep(const Waiting& w) {
+    if (openAskedNs && waiting.size() < waitingLimit) waiting.push_back(w);
 }
 
 void ToneOutput::Close() {
-    if (device == 0) return;
-    DeviceCall call;
-    SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    device = 0;
-    track.reset();
-    closeAtNs.reset();
+    if (openAskedNs) {  // the answer is not awaited: a device that comes is closed
+        openAskedNs.reset();
+        waiting.clear();
+        thread.GiveUp();
+    }
+    if (device != 0) {
+        thread.Close(device);
+        device = 0;
+        track.reset();
+        closeAtNs.reset();
+    }
+    thread.Finish(closeDeadlineNs);
 }
 
 // Everything known is queued at once: the device plays it in real time from its own buffer.
@@ -110,22 +98,34 @@ void ToneOutput::Feed() {
 }
 
 void ToneOutput::Sound(const Tone& tone, std::int64_t realStartNs) {
-    if (!Open()) return;
+    if (!Open()) {
+        Keep({Waiting::Kind::Sound, tone, realStartNs});
+        return;
+    }
     track->Sound(tone, realStartNs);
     closeAtNs.reset();
     Feed();
 }
 
 void ToneOutput::Silence() {
-    if (device == 0) return;
+    if (device == 0) {
+        Keep({Waiting::Kind::Silence, {}, 0});
+        return;
+    }
     track->Silence();
     Feed();
     Service(MonotonicNs());
 }
 
+// While the device opens again the bell waits with the rest. Before the run's first device has
+// answered nobody knows whether it will be heard: the host rings its own, and this one is not.
 bool ToneOutput::Bell(std::int64_t realNs) {
     if (muted) return true;
-    if (!Open()) return false;
+    if (!Open()) {
+        if (!everOpened) return false;
+        Keep({Waiting::Kind::Bell, {}, realNs});
+        return openAskedNs.has_value();
+    }
     track->Bell(realNs);
     closeAtNs.reset();
     Feed();
@@ -134,6 +134,7 @@ bool ToneOutput::Bell(std::int64_t realNs) {
 }
 
 void ToneOutput::Service(std::int64_t realNs) {
+    TakeOpened(realNs);
     if (device == 0 || !track->Finished()) return;
     std::uint32_t queuedBytes = SDL_GetQueuedAudioSize(device);
     if (queuedBytes > 0 || !closeAtNs) {
@@ -141,9 +142,19 @@ void ToneOutput::Service(std::int64_t realNs) {
         closeAtNs = realNs + queuedNs + drainMarginNs;
         return;
     }
-    if (realNs >= *closeAtNs) Close();
+    if (realNs >= *closeAtNs) {
+        thread.Close(device);
+        device = 0;
+        track.reset();
+        closeAtNs.reset();
+    }
 }
 
-std::optional<std::int64_t> ToneOutput::NextServiceNs() const { return device != 0 ? closeAtNs : std::nullopt; }
+bool ToneOutput::PlayedOut() const { return device != 0 && track->Finished() && SDL_GetQueuedAudioSize(device) == 0; }
+
+std::optional<std::int64_t> ToneOutput::NextServiceNs() const {
+    if (openAskedNs) return std::min(MonotonicNs() + openPollNs, *openAskedNs + openDeadlineNs);
+    return device != 0 ? closeAtNs : std::nullopt;
+}
 
 }  // namespace numirax::audio

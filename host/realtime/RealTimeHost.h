@@ -30,9 +30,11 @@
 
 namespace numirax::realtime {
 
+// About 60 frames a second at most.
+inline constexpr std::int64_t frameIntervalNs = 16'000'000;
+
 struct Pace {
-    // About 60 frames a second at most.
-    std::int64_t frameIntervalNs = 16'000'000;
+    std::int64_t frameIntervalNs = realtime::frameIntervalNs;
     // How far virtual time may run ahead of real time before a wait that awaits no key
     // sleeps; 0: every such wait sleeps. See WaitUntil.
     std::int64_t leadAllowedNs = 0;

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "host/realtime/RealClock.h"
@@ -25,6 +28,8 @@ constexpr char kittyOnBytes[] = "\x1b[>1u";
 constexpr char restoreHead[] = "\x18\x1b[?2026l";
 constexpr char kittyOffBytes[] = "\x1b[<u";
 constexpr char restoreTail[] = "\x1b[>4m\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
+// xterm's window-size request in characters: CSI 8 ; rows ; columns t.
+constexpr std::size_t sizeRequestLength = sizeof "\x1b[8;65535;65535t" - 1;
 // How long an end waits for a terminal that takes its output slowly or not at all.
 constexpr std::int64_t restorePatienceNs = 2'000'000'000;
 constexpr std::int64_t enterPatienceNs = 200'000'000;
@@ -44,8 +49,12 @@ struct Shared {
     volatile sig_atomic_t continued = 0;
     bool kittyKeys = false;
     bool taken = false;
+    // The size asked for (0 for none yet), and the window's own size to ask for at the end (0 for
+    // none: nothing was asked, or the player has resized the window since).
+    int askedRows = 0, askedColumns = 0;
+    int ownRows = 0, ownColumns = 0;
     std::uint8_t eraseByte = 127;
-    char restore[sizeof restoreHead + sizeof kittyOffBytes + sizeof restoreTail] = {};
+    char restore[sizeof restoreHead + sizeof kittyOffBytes + sizeRequestLength + sizeof restoreTail] = {};
     std::size_t restoreLength = 0;
     struct sigaction previous[NSIG]{};
 };
@@ -76,6 +85,19 @@ void WriteFully(int fd, const char* bytes, std::size_t length, std::int64_t pati
     }
 }
 
+struct SizeRequest {
+    char bytes[sizeRequestLength + 1];
+    std::size_t length;
+};
+
+SizeRequest RequestFor(int rows, int columns) {
+    SizeRequest request{};
+    int length = std::snprintf(request.bytes, sizeof request.bytes, "\x1b[8;%d;%dt", rows, columns);
+    request.length = length > 0 ? std::min(static_cast<std::size_t>(length), sizeRequestLength) : 0;
+    return request;
+}
+
+// In the terminal's own order: the keys, the window's size, then the screen the player left.
 void ComposeRestore() {
     std::size_t length = 0;
     auto append = [&](const char* bytes, std::size_t count) {
@@ -84,8 +106,25 @@ void ComposeRestore() {
     };
     append(restoreHead, sizeof restoreHead - 1);
     if (shared.kittyKeys) append(kittyOffBytes, sizeof kittyOffBytes - 1);
+    if (shared.ownRows > 0) {
+        const SizeRequest back = RequestFor(shared.ownRows, shared.ownColumns);
+        append(back.bytes, back.length);
+    }
     append(restoreTail, sizeof restoreTail - 1);
     shared.restoreLength = length;
+}
+
+bool WindowSize(int fd, int& rows, int& columns) {
+    winsize size{};
+    if (fd < 0 || ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+    rows = size.ws_row;
+    columns = size.ws_col;
+    return true;
+}
+
+void SendSizeRequest() {
+    const SizeRequest request = RequestFor(shared.askedRows, shared.askedColumns);
+    WriteFully(shared.screenFd, request.bytes, request.length, enterPatienceNs);
 }
 
 void Wake() {
@@ -109,6 +148,8 @@ void Apply() {
     tcsetattr(shared.settingsFd, TCSANOW, &shared.raw);
     WriteFully(shared.screenFd, enterBytes, sizeof enterBytes - 1, enterPatienceNs);
     if (shared.kittyKeys) WriteFully(shared.screenFd, kittyOnBytes, sizeof kittyOnBytes - 1, enterPatienceNs);
+    // Back from a stop, the window the restore shrank grows again.
+    if (shared.ownRows > 0) SendSizeRequest();
     shared.given = 0;
 }
 
@@ -201,6 +242,7 @@ bool Take(int settingsFd, int screenFd) {
     shared.resized = 0;
     shared.continued = 0;
     shared.kittyKeys = false;
+    shared.askedRows = shared.askedColumns = shared.ownRows = shared.ownColumns = 0;
     ComposeRestore();
     {
         Quiet quiet;
@@ -275,6 +317,23 @@ std::string OfferKittyKeys(int answerFd) {
     return received;
 }
 
+void AskForSize(int rows, int columns) {
+    int nowRows = 0, nowColumns = 0;
+    if (!shared.taken || !WindowSize(shared.screenFd, nowRows, nowColumns)) return;
+    if (nowRows >= rows && nowColumns >= columns) return;
+    const int wantRows = std::max(rows, nowRows), wantColumns = std::max(columns, nowColumns);
+    if (wantRows == shared.askedRows && wantColumns == shared.askedColumns) return;
+    Quiet quiet;
+    if (shared.ownRows == 0) {  // the window's own size, before a request of ours changed it
+        shared.ownRows = nowRows;
+        shared.ownColumns = nowColumns;
+    }
+    shared.askedRows = wantRows;
+    shared.askedColumns = wantColumns;
+    ComposeRestore();
+    SendSizeRequest();
+}
+
 bool Taken() { return shared.taken; }
 
 std::uint8_t EraseByte() { return shared.eraseByte; }
@@ -290,6 +349,16 @@ void Drain() {
 bool TakeResized() {
     if (!shared.resized) return false;
     shared.resized = 0;
+    int rows = 0, columns = 0;
+    // The size asked for, or the window's own (the restore of a stop), is the terminal's doing;
+    // any other is the player's, and stays.
+    if (shared.taken && shared.ownRows > 0 && WindowSize(shared.screenFd, rows, columns) &&
+        !(rows == shared.askedRows && columns == shared.askedColumns) &&
+        !(rows == shared.ownRows && columns == shared.ownColumns)) {
+        Quiet quiet;
+        shared.ownRows = shared.ownColumns = 0;
+        ComposeRestore();
+    }
     return true;
 }
 

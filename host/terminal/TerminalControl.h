@@ -24,13 +24,20 @@ bool Taken();
 // besides the answers (keys typed meanwhile).
 std::string OfferKittyKeys(int answerFd);
 
+// A window smaller than `rows` x `columns` is asked to grow to them (xterm's window-size request,
+// which many terminals honour and others ignore); the restore then asks for the size it had.
+// Each size is asked for once, so a terminal that does not grow, or a player who makes the window
+// smaller again, keeps the size chosen; a window the player resizes keeps its new size at the end.
+void AskForSize(int rows, int columns);
+
 // The terminal's erase character as found (127 or 8), which its Backspace key sends.
 std::uint8_t EraseByte();
 
 // Readable when a signal asked for attention; `Drain` empties it.
 int WakeFd();
 void Drain();
-// Set by the signal handlers; each returns and clears its event.
+// Set by the signal handlers; each returns and clears its event (a resize also tells a
+// player's resizing from the terminal's answer to `AskForSize`).
 bool TakeResized();
 bool TakeContinued();
 // After a stop: the terminal was given back while stopped; take it again.

@@ -65,13 +65,12 @@ public:
 
 private:
     WindowHost() : RealTimeHost(MonotonicNs()) {}
-    static constexpr std::int64_t frameIntervalNs = 16'000'000;
     static constexpr std::int64_t pumpIntervalNs = 1'000'000;
     static constexpr int eventsPerPass = 64;
     // When no key is awaited, virtual time may run a little ahead of real time, as in the
     // terminal: the console's passes then come in bursts, with one sleep after each, rather
     // than a wake at every sync.
-    static constexpr realtime::Pace pace{.frameIntervalNs = frameIntervalNs, .leadAllowedNs = 2 * frameIntervalNs};
+    static constexpr realtime::Pace pace{.leadAllowedNs = 2 * realtime::frameIntervalNs};
 
     std::int64_t ClockNs() const { return MonotonicNs(); }
     // Events and the tones: everything that can happen at `realNs`. `woken`: a sleep ended.

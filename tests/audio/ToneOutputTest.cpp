@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,16 +19,32 @@ namespace {
 
 std::int64_t NowNs() { return MonotonicNs(); }
 
-// Services the output as a host does until the device has closed.
-void PlayOut(ToneOutput& output) {
+void Pause(std::int64_t ns) {
+    timespec pause{0, static_cast<long>(std::clamp<std::int64_t>(ns, 0, 999'999'999))};
+    nanosleep(&pause, nullptr);
+}
+
+// Services the output as a host does while `going` holds, at most five seconds.
+template <typename Going>
+void ServeWhile(ToneOutput& output, Going going, const char* what) {
     const std::int64_t giveUpNs = NowNs() + 5'000'000'000;
-    while (std::optional<std::int64_t> next = output.NextServiceNs()) {
-        ASSERT_LT(NowNs(), giveUpNs) << "the device never closed";
-        std::int64_t waitNs = std::max<std::int64_t>(0, *next - NowNs());
-        timespec pause{0, static_cast<long>(std::min<std::int64_t>(waitNs, 999'999'999))};
-        nanosleep(&pause, nullptr);
+    while (going()) {
+        ASSERT_LT(NowNs(), giveUpNs) << what;
+        std::optional<std::int64_t> next = output.NextServiceNs();
+        Pause(std::min<std::int64_t>(next ? *next - NowNs() : 1'000'000, 1'000'000));
         output.Service(NowNs());
     }
+}
+
+// Until the device has answered the open.
+void Answered(ToneOutput& output) {
+    ServeWhile(output, [&] { return output.Opening(); }, "the device never answered");
+}
+
+// Until the device has closed, and its thread is done with it (the recording is whole).
+void PlayOut(ToneOutput& output) {
+    ServeWhile(output, [&] { return output.NextServiceNs().has_value(); }, "the device never closed");
+    output.Close();
 }
 
 class ToneOutputTest : public testing::Test {
@@ -75,6 +92,7 @@ TEST_F(ToneOutputTest, TheDeviceOpensForASoundAndClosesOnceItHasPlayed) {
     EXPECT_FALSE(output.NextServiceNs());
     const std::int64_t startNs = NowNs();
     output.Sound({0, 1319, 100}, startNs);
+    Answered(output);
     output.Sound({0, 0, 10}, startNs);
     EXPECT_FALSE(output.NextServiceNs()) << "closing amid a tune";
     output.Silence();
@@ -93,11 +111,13 @@ TEST_F(ToneOutputTest, TheDeviceOpensForASoundAndClosesOnceItHasPlayed) {
 TEST_F(ToneOutputTest, ASoundAfterThePlayedOutStreamStartsOnTime) {
     UseDisk();
     ToneOutput output;
-    const std::int64_t openNs = NowNs();
-    output.Sound({0, 1319, 20}, openNs);
+    output.Sound({0, 1319, 20}, NowNs());
+    Answered(output);
+    const std::int64_t openNs = NowNs();  // the stream starts when the device opens
     output.Silence();
-    timespec pause{0, 300'000'000};  // played out long ago; not yet closed, as nothing serviced it
-    nanosleep(&pause, nullptr);
+    // Played out, and not yet closed, as nothing serviced it.
+    const std::int64_t giveUpNs = NowNs() + 5'000'000'000;
+    while (!output.PlayedOut() && NowNs() < giveUpNs) Pause(1'000'000);
     const std::int64_t bellNs = NowNs();
     ASSERT_TRUE(output.NextServiceNs());
     output.Bell(bellNs);
@@ -109,14 +129,37 @@ TEST_F(ToneOutputTest, ASoundAfterThePlayedOutStreamStartsOnTime) {
     EXPECT_NEAR(startedNs, static_cast<double>(bellNs - openNs + SoundTrack::defaultLeadNs), 50e6);
 }
 
+// The device still holds a buffer or two when its queue runs dry: it stays open well past that.
+TEST_F(ToneOutputTest, TheDeviceClosesOnlyAfterItsBuffersHavePlayed) {
+    constexpr std::int64_t leastDelayNs = 100'000'000;  // a 1024-sample buffer or two, and more
+    UseDisk();
+    ToneOutput output;
+    output.Sound({0, 1319, 20}, NowNs());
+    output.Silence();
+    Answered(output);
+    std::optional<std::int64_t> dryNs;
+    ServeWhile(
+        output,
+        [&] {
+            if (!dryNs && output.PlayedOut()) dryNs = NowNs();
+            return output.NextServiceNs().has_value();
+        },
+        "the device never closed");
+    ASSERT_TRUE(dryNs);
+    EXPECT_GE(NowNs() - *dryNs, leastDelayNs) << "closed as soon as its queue ran dry";
+}
+
 TEST_F(ToneOutputTest, NoDeviceMeansSilenceAndNoSecondTry) {
     UseNoDevice();
     ToneOutput output;
+    EXPECT_FALSE(output.Bell(NowNs())) << "a bell nobody may hear";
+    Answered(output);
     EXPECT_FALSE(output.Bell(NowNs())) << "a bell nobody hears";
     UseDisk();  // a device now: not tried again
     output.Sound({0, 1047, 100}, NowNs());
     output.Silence();
     EXPECT_FALSE(output.Bell(NowNs()));
+    EXPECT_FALSE(output.Opening());
     EXPECT_FALSE(output.NextServiceNs());
     EXPECT_FALSE(std::filesystem::exists(recording));
 }

@@ -5,11 +5,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 build=$1
 version=$2
 
+# The program writes its texts in the locale's character set, and the checks expect them in
+# UTF-8 ("Entrée"), whatever locale the machine is left in: C.UTF-8 or the first UTF-8 one.
+utf8=$(locale -a 2>/dev/null | grep -ixm1 'C\.utf-\?8' || locale -a 2>/dev/null | grep -im1 'utf-\?8$')
+[ -n "$utf8" ] || { echo "FAIL: no UTF-8 locale on this machine (locale -a)"; exit 1; }
+export LC_ALL=$utf8
+unset LANGUAGE
+
 # The files a player needs, under ROOT/PREFIX.
 CheckFiles() {  # root prefix
     local base=$1$2
     for file in games/numirax share/man/man6/numirax.6.gz share/man/fr/man6/numirax.6.gz \
-        share/applications/numirax.desktop share/doc/numirax/copyright share/doc/numirax/changelog.gz; do
+        share/applications/numirax.desktop share/metainfo/numirax.metainfo.xml share/doc/numirax/copyright share/doc/numirax/changelog.gz; do
         [ -f "$base/$file" ] || fail "$file is not installed"
     done
     [ -x "$base/games/numirax" ] || fail "the program is not executable"
@@ -19,6 +26,15 @@ CheckFiles() {  # root prefix
     done
     desktop-file-validate "$base/share/applications/numirax.desktop" || fail "desktop entry refused"
     grep -qx 'Exec=numirax --window' "$base/share/applications/numirax.desktop" || fail "desktop entry does not start the window game"
+    # The AppStream metadata: valid (the screenshots' addresses are not fetched), for this
+    # release, in both languages, naming the desktop entry.
+    local metainfo=$base/share/metainfo/numirax.metainfo.xml
+    appstreamcli validate --no-net "$metainfo" >"$scratch/appstream" 2>&1 || fail "AppStream metadata refused: $(cat "$scratch/appstream")"
+    grep -q "<release version=\"$version\"" "$metainfo" || fail "AppStream metadata has no release $version"
+    for element in '<summary xml:lang="fr">' '<p xml:lang="fr">' '<content_rating ' '<screenshot type="default">' \
+        '<launchable type="desktop-id">numirax.desktop<'; do
+        grep -qF "$element" "$metainfo" || fail "AppStream metadata lacks $element"
+    done
     # Each manual page is found by its language and renders without a warning.
     local language heading
     for language in en:NAME fr:NOM; do

@@ -21,6 +21,7 @@ expected=$(sort <<'LIST'
 ./usr/share/icons/hicolor/48x48/apps/numirax.png
 ./usr/share/man/fr/man6/numirax.6.gz
 ./usr/share/man/man6/numirax.6.gz
+./usr/share/metainfo/numirax.metainfo.xml
 LIST
 )
 [ "$files" = "$expected" ] || fail "package contents: $(diff <(echo "$expected") <(echo "$files"))"
@@ -43,6 +44,8 @@ fi
 root=$scratch/root
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
 : >"$root/var/lib/dpkg/status"
+# dpkg runs ldconfig and start-stop-daemon from the administrator's PATH, which a user's lacks.
+export PATH=$PATH:/usr/sbin:/sbin
 dpkg=(dpkg --root="$root" --log=/dev/null --force-depends --force-not-root --force-script-chrootless)
 "${dpkg[@]}" -i "$deb" >"$scratch/log" 2>&1 || fail "dpkg -i: $(cat "$scratch/log")"
 CheckFiles "$root" /usr

@@ -6,11 +6,13 @@ script=$(realpath "$1")
 
 fakes=$scratch/bin
 mkdir "$fakes"
-for tool in grep cat cp rm mktemp; do ln -s "$(command -v $tool)" "$fakes/$tool"; done
+for tool in grep cat cp rm mktemp awk; do ln -s "$(command -v $tool)" "$fakes/$tool"; done
 # Installed packages are listed in $scratch/installed, known ones (the package lists) in
 # $scratch/known; apt-get and sudo log how they were called.
+# Without a package named, dpkg-query lists what the installed packages provide.
 cat >"$fakes/dpkg-query" <<FAKE
 #!/bin/bash
+[ \$# -eq 2 ] && { cat "$scratch/provides"; exit 0; }
 grep -qx "\${@: -1}" "$scratch/installed" && echo "install ok installed"
 exit 0
 FAKE
@@ -18,11 +20,15 @@ cat >"$fakes/apt-cache" <<FAKE
 #!/bin/bash
 grep -qx "\${@: -1}" "$scratch/known"
 FAKE
+# On a terminal apt-get is asked for its status lines and to count what it would install.
 cat >"$fakes/apt-get" <<FAKE
 #!/bin/bash
+[ "\$2" = -s ] && { printf 'Inst %s\\n' "\${@:4}"; exit 0; }
 echo "apt-get \$*" >>"$scratch/calls"
 echo "debconf: delaying package configuration, since apt-utils is not installed" >&2
+[ "\$1" = -o ] && echo "pmstatus:libgtest-dev:50.0:Unpacking libgtest-dev" >&3
 [ "\$1" = update ] && cp "$scratch/all" "$scratch/known"
+[ -e "$scratch/broken" ] && { echo "E: Sub-process /usr/bin/dpkg returned an error code (1)"; exit 100; }
 exit 0
 FAKE
 cat >"$fakes/id" <<FAKE
@@ -30,7 +36,8 @@ cat >"$fakes/id" <<FAKE
 cat "$scratch/uid"
 FAKE
 printf 'cmake\nninja-build\nlibgtest-dev\n' >"$scratch/all"
-chmod +x "$fakes"/*
+printf 'ii |\nii |npm, nodejs-legacy (= 20)\nrc |cmake\n' >"$scratch/provides"
+find "$fakes" -type f -exec chmod +x {} +  # the fakes, not the tools the links lead to
 
 # Runs the check as user $1 ("root" or "plain") with sudo present or not ($2), lists full or
 # empty ($3), the installed packages given after.
@@ -41,7 +48,12 @@ check() {
     [ "$3" = full ] && cp "$scratch/all" "$scratch/known" || : >"$scratch/known"
     shift 3
     printf '%s\n' "$@" >"$scratch/installed"
-    PATH=$fakes /bin/bash "$script" play cmake ninja-build libgtest-dev >"$scratch/out" 2>&1
+    local run="PATH=$fakes /bin/bash $script play cmake ninja-build libgtest-dev ${extra:-}"
+    if [ -n "${onTerminal:-}" ]; then
+        script -qec "$run" /dev/null >"$scratch/out" 2>&1
+    else
+        bash -c "$run" >"$scratch/out" 2>&1
+    fi
     status=$?
     output=$(cat "$scratch/out")
     calls=$(cat "$scratch/calls" 2>/dev/null)
@@ -76,5 +88,30 @@ check root none empty
 expect "root, empty lists: one line" "Installing Debian packages for play: cmake ninja-build libgtest-dev" "$output"
 expect "root, empty lists: update first" "apt-get update
 apt-get install -y --no-install-recommends cmake ninja-build libgtest-dev" "$calls"
+
+# A package named twice is installed once; one that an installed package provides (npm in
+# another vendor's nodejs) counts as there, one that a removed package provided does not
+# (cmake here, whose name a removed package's Provides keeps: it is installed).
+extra="cmake npm" check root none full ninja-build libgtest-dev
+expect "provided or named twice" "Installing Debian packages for play: cmake
+apt-get install -y --no-install-recommends cmake" "$output
+$calls"
+
+# On a terminal: the count, a line that apt's status moves, and the time.
+onTerminal=yes check root none full cmake ninja-build
+progress=$(tr '\r' '\n' <"$scratch/out" | sed 's/\x1b\[K//g')
+for line in "Installing Debian packages for play: libgtest-dev" "  1 package" "   50%  Unpacking libgtest-dev"; do
+    grep -qxF "$line" <<<"$progress" || fail "on a terminal, no line [$line] in: $progress"
+done
+grep -qx '  installed in [0-9]* s' <<<"$progress" || fail "on a terminal, no time in: $progress"
+
+# A failure shows apt's whole output, after the retry with fresh lists.
+touch "$scratch/broken"
+check root none full cmake ninja-build
+expect "root, failure: status" 1 "$status"
+expect "root, failure: apt's output in full" "Installing Debian packages for play: libgtest-dev
+debconf: delaying package configuration, since apt-utils is not installed
+E: Sub-process /usr/bin/dpkg returned an error code (1)" "$output"
+rm "$scratch/broken"
 
 Finish "package check: all cases as expected"

@@ -5,9 +5,13 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-export const pageDir = process.env.NUMIRAX_WEB_DIR || path.resolve(import.meta.dirname, '../../build/site');
+// This folder (import.meta.dirname is newer than Debian's Node.js).
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+export const pageDir = process.env.NUMIRAX_WEB_DIR || path.resolve(here, '../../build/site');
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
@@ -64,15 +68,42 @@ function LaunchFirefox({ autoplay, javaScript }) {
   });
 }
 
+// Chromium's sandbox is used wherever it can start. As root it cannot, nor in a container or
+// chroot without user namespaces ("No usable sandbox!"); there the browser runs without it, and
+// the tests say so once.
+let sandbox = process.getuid?.() !== 0;
+let sandboxNoted = false;
+
+function WithoutSandbox(reason) {
+  sandbox = false;
+  if (sandboxNoted) return;
+  sandboxNoted = true;
+  console.error(`# Chromium runs without its sandbox: ${reason}`);
+}
+
 export async function Launch({ autoplay = true, javaScript = true } = {}) {
   if (inFirefox) return LaunchFirefox({ autoplay, javaScript });
+  if (!sandbox) WithoutSandbox('it cannot start as root');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'numirax-chromium-'));
   // puppeteer adds --headless itself.
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--mute-audio', `--user-data-dir=${profile}`];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium will not start as root otherwise
   if (autoplay) args.push('--autoplay-policy=no-user-gesture-required');
-  const browser = await puppeteer.launch({ executablePath: FindChromium(), headless: 'shell', args });
+  const start = () => puppeteer.launch({ executablePath: FindChromium(), headless: 'shell',
+                                         args: sandbox ? args : [...args, '--no-sandbox'] });
+  let browser;
+  try {
+    try {
+      browser = await start();
+    } catch (error) {
+      if (!sandbox || !/No usable sandbox/.test(error.message)) throw error;
+      WithoutSandbox('this machine has no usable sandbox (a container or chroot without user namespaces)');
+      browser = await start();
+    }
+  } catch (error) {
+    fs.rmSync(profile, { recursive: true, force: true });
+    throw error;
+  }
   const close = browser.close.bind(browser);
   browser.close = async () => { await close(); fs.rmSync(profile, { recursive: true, force: true }); };
   return browser;
@@ -156,7 +187,7 @@ export async function TypeForeign(page, key, code) {
 
 // The hints as the player reads them, by the side of the secret they point to; shared with
 // the other surfaces' tests.
-export const hints = JSON.parse(fs.readFileSync(path.resolve(import.meta.dirname, '../support/hints.json'), 'utf8'));
+export const hints = JSON.parse(fs.readFileSync(path.resolve(here, '../support/hints.json'), 'utf8'));
 export const SideOf = (row) => ['below', 'above'].find((side) => hints[side].some((hint) => row.includes(hint)));
 
 // The player of tests/support/halving.py: guesses 1 to 1000 by halving; `guess(number)` types one
@@ -186,7 +217,7 @@ export async function PassTitle(page) {
 
 // The frame on the canvas and the canvas's pixels, taken together, and the native renderer's
 // picture of that frame at the canvas's size. Returns a description of the first differing pixel, or null.
-const framePicture = process.env.NUMIRAX_FRAME_PICTURE || path.resolve(import.meta.dirname, '../../build/tests/web/web_frame_picture');
+const framePicture = process.env.NUMIRAX_FRAME_PICTURE || path.resolve(here, '../../build/tests/web/web_frame_picture');
 
 export async function CanvasAgainstNative(page) {
   const taken = await page.evaluate(() => {

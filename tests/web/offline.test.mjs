@@ -8,9 +8,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { Launch, Loaded, needsCdp, OpenGame, pageDir, PassTitle, Serve } from './harness.mjs';
 
-const source = path.resolve(import.meta.dirname, '../../host/web');
+const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../host/web');
 const KeptFiles = (site) => [...fs.readFileSync(path.join(site, 'sw.js'), 'utf8').match(/const files = \[(.*)\];/)[1]
   .matchAll(/'([^']+)'/g)].map((match) => match[1]).filter((name) => name !== './');
 const CacheName = (site) => fs.readFileSync(path.join(site, 'sw.js'), 'utf8').match(/const cacheName = '([^']+)'/)[1];

@@ -1,0 +1,109 @@
+"""A window too small for the screen is asked to grow (CSI 8 ; rows ; columns t) and is put back
+to its own size at every end; a terminal that does not grow keeps the message."""
+import os
+import re
+import signal
+
+from harness import CheckGivenBack, ENTER, PassTitle, Run, Terminal, UP
+
+REQUEST = re.compile(rb"\x1b\[8;(\d+);(\d+)t")
+SMALL = (24, 80)  # xterm's default
+
+
+def Requests(terminal, since=0):
+    return [(int(rows), int(columns)) for rows, columns in REQUEST.findall(bytes(terminal.received[since:]))]
+
+
+def Grow(terminal):
+    """Acts as a terminal that honours the request; returns the size asked for."""
+    size = terminal.WaitUntil(lambda: (Requests(terminal) or [None])[0], what="a size request")
+    terminal.Resize(*size)
+    return size
+
+
+def RestoreTail(terminal):
+    received = bytes(terminal.received)
+    return received[received.rfind(b"\x1b[?1049h"):]
+
+
+def SizeBack(terminal):
+    """The size the restore asked for, just before the player's screen came back."""
+    tail = RestoreTail(terminal)
+    restore = tail[tail.rfind(b"\x18"):]
+    assert restore.find(b"\x1b[8;") < restore.find(b"\x1b[?1049l"), "size asked after the screen came back"
+    return Requests(terminal, len(terminal.received) - len(restore))
+
+
+def test_small_window_grows_and_gets_its_size_back_at_every_end(program):
+    for end in ("Quitter", signal.SIGTERM, signal.SIGSEGV):
+        terminal = Terminal([program], rows=SMALL[0], columns=SMALL[1])
+        try:
+            rows, columns = Grow(terminal)
+            assert rows > SMALL[0] and columns == SMALL[1], (rows, columns)
+            terminal.WaitFor("Appuyez sur une touche pour commencer")
+            assert "Agrandissez" not in terminal.Text()
+            if end == "Quitter":
+                PassTitle(terminal)
+                terminal.Send(UP, ENTER)
+                terminal.WaitFor("M  E  R  C  I")
+                terminal.Send(ENTER)
+                assert terminal.Exit() == 0
+            else:
+                os.kill(terminal.process.pid, end)
+                code = terminal.Exit()
+                assert code == -end or (end == signal.SIGSEGV and code > 0), code
+            assert SizeBack(terminal) == [SMALL], "end by %s: %r" % (end, RestoreTail(terminal))
+            CheckGivenBack(terminal, terminal.before)
+        finally:
+            terminal.Close()
+
+
+def test_window_that_does_not_grow_keeps_the_message(program):
+    terminal = Terminal([program], rows=SMALL[0], columns=SMALL[1])
+    try:
+        terminal.WaitFor("Agrandissez la fenêtre")
+        terminal.Pump(1.0)  # the title's tune and redraws meanwhile
+        assert len(Requests(terminal)) == 1, "asked again: %r" % Requests(terminal)
+        # The player enlarges it by hand: the game goes on, and the size chosen stays at the end.
+        terminal.Resize(30, 100)
+        PassTitle(terminal)
+        terminal.Send(UP, ENTER)
+        terminal.WaitFor("M  E  R  C  I")
+        terminal.Send(ENTER)
+        assert terminal.Exit() == 0
+        assert SizeBack(terminal) == [], "the player's size was undone"
+        CheckGivenBack(terminal, terminal.before)
+    finally:
+        terminal.Close()
+
+
+def test_stop_shrinks_back_and_continue_grows_again(program):
+    # Under a shell with job control, so that the stop really stops and `fg` continues it.
+    terminal = Terminal(["/bin/bash", "--norc", "-c", "set -m; %s; stty -g > /dev/null; sleep 1; fg" % program],
+                        rows=SMALL[0], columns=SMALL[1])
+    try:
+        asked = Grow(terminal)
+        PassTitle(terminal)
+        game = int(open("/proc/%d/task/%d/children" % (terminal.process.pid, terminal.process.pid)).read().split()[0])
+        before = len(terminal.received)
+        os.kill(game, signal.SIGTSTP)
+        terminal.WaitUntil(lambda: b"\x1b[?1049l" in terminal.received[before:], what="the screen given back")
+        assert Requests(terminal, before) == [SMALL]
+        terminal.Resize(*SMALL)  # as the terminal does on that request
+        resumed = len(terminal.received)
+        terminal.WaitUntil(lambda: Requests(terminal, resumed), what="a size request after the continue")
+        assert Requests(terminal, resumed) == [asked]
+        terminal.Resize(*asked)
+        terminal.WaitFor("Quitter")
+        terminal.Send(UP, ENTER)
+        terminal.WaitFor("M  E  R  C  I")
+        terminal.Send(ENTER)
+        terminal.Exit()
+        assert SizeBack(terminal) == [SMALL]
+    finally:
+        terminal.Close()
+
+
+if __name__ == "__main__":
+    Run([test_small_window_grows_and_gets_its_size_back_at_every_end, test_window_that_does_not_grow_keeps_the_message,
+         test_stop_shrinks_back_and_continue_grows_again])
