@@ -55,11 +55,11 @@ public:
     void RestoreStartDisplay();
 
     // Text output.
-    void PrintText(const Text& text, LineEnd lineEnd);
+    void PrintText(std::string_view text, LineEnd lineEnd);
     void PrintInteger(std::int16_t value, LineEnd lineEnd);
     void PrintSingle(float value, LineEnd lineEnd);
     void WriteChar(std::uint8_t character);
-    void WriteText(const Text& text);
+    void WriteText(std::string_view text);
     void NextLine();
 
     // Keyboard and the text operations that can fail.
@@ -121,7 +121,7 @@ private:
 
     // Text output internals.
     void WriteGlyph(std::uint8_t character);
-    void PrintItem(const Text& item, LineEnd lineEnd);
+    void PrintItem(std::string_view item, LineEnd lineEnd);
 
     // Keyboard internals: takes the next keystroke, waiting for it when `wait`.
     std::optional<Keystroke> TakeKeystroke(bool wait);

@@ -6,7 +6,7 @@
 
 namespace numirax {
 
-void Console::PrintText(const Text& text, LineEnd lineEnd) { PrintItem(text, lineEnd); }
+void Console::PrintText(std::string_view text, LineEnd lineEnd) { PrintItem(text, lineEnd); }
 
 void Console::PrintInteger(std::int16_t value, LineEnd lineEnd) { PrintItem(IntegerText(value) + ' ', lineEnd); }
 
@@ -14,7 +14,7 @@ void Console::PrintSingle(float value, LineEnd lineEnd) { PrintItem(SingleText(v
 
 // An item that does not fit on the rest of the line starts on the next one, unless the
 // cursor is already at column 1.
-void Console::PrintItem(const Text& item, LineEnd lineEnd) {
+void Console::PrintItem(std::string_view item, LineEnd lineEnd) {
     BeginDisplayOperation();
     int length = static_cast<int>(std::min(item.size(), maxTextLength));
     if (cursorColumn > 1 && length > frame.columns - (cursorColumn - 1)) NextLine();
@@ -22,7 +22,7 @@ void Console::PrintItem(const Text& item, LineEnd lineEnd) {
     if (lineEnd == LineEnd::NewLine) NextLine();
 }
 
-void Console::WriteText(const Text& text) {
+void Console::WriteText(std::string_view text) {
     for (unsigned char character : text) WriteChar(character);
 }
 

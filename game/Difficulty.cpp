@@ -11,16 +11,16 @@ namespace {
 struct Level {
     float row;
     int colour;
-    Text label;
-    Text description;     // on row 20 from column 1
+    std::string_view label;
+    std::string_view description;     // on row 20 from column 1
     int blanksBefore;     // what is printed over row 20 before the description
     float tries;          // the triesSetting the level gives
 };
 
-const std::array<Level, 3> levels = {{
-    {9, 5, "novice ", "Très facile vous avez jusqu'à 15 essais"_cp437, 66, 15},
-    {12, 6, "moyen", "Normal vous avez jusqu'à 10 essais"_cp437, 79, 10},
-    {15, 7, "Chanceux", "Là, si vous réussisez ou vous êtes chanceux ou vous causez aux ordinateurs"_cp437, 75, 5},
+constexpr std::array<Level, 3> levels = {{
+    {9, 5, "novice ", "Très facile vous avez jusqu'à 15 essais"_cp437View, 66, 15},
+    {12, 6, "moyen", "Normal vous avez jusqu'à 10 essais"_cp437View, 79, 10},
+    {15, 7, "Chanceux", "Là, si vous réussisez ou vous êtes chanceux ou vous causez aux ordinateurs"_cp437View, 75, 5},
 }};
 
 constexpr float topRow = 9;

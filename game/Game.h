@@ -45,6 +45,8 @@ private:
 // Runs the program on `console` until it ends, whichever way: the farewell, a break, a fatal
 // error, or memory exhausted (reported without allocating).
 void RunToEnd(Console& console);
+// The end taken when memory has run out, from outside the game: "Mémoire insuffisante".
+void EndOutOfMemory(Console& console);
 
 // The keys the screens wait for, as PollKey returns them.
 namespace keyText {

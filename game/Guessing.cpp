@@ -14,27 +14,27 @@ struct Hint {
     enum class Side : std::uint8_t { Below, Above } side;
     float offset;
     int colour;
-    Text message;
+    std::string_view message;
     int blanks;  // what erases the message
 };
 
 using enum Hint::Side;
 
-const std::array<Hint, 14> hintLadder = {{
+constexpr std::array<Hint, 14> hintLadder = {{
     {Below, -200, 14, "Trop petit recommencez ", 47},
     {Below, -100, 14, "pas assez grand recommencez ", 47},
     {Below, -50, 14, "Trop petit,assez proche recommencez ", 47},
-    {Below, -25, 14, "Trop petit, pas très loin recommencez "_cp437, 47},
-    {Below, -10, 14, "Trop petit, très proche recommencez "_cp437, 47},
-    {Below, -5, 14, "vous avez été legerement avard "_cp437, 47},
+    {Below, -25, 14, "Trop petit, pas très loin recommencez "_cp437View, 47},
+    {Below, -10, 14, "Trop petit, très proche recommencez "_cp437View, 47},
+    {Below, -5, 14, "vous avez été legerement avard "_cp437View, 47},
     {Below, -0.1f, 14, "Trop petit, mais c'est aquit ", 47},
     {Above, 200, 4, "Trop grand recommencez", 47},
     {Above, 100, 4, "Trop grand,pas trop loin recommencez", 47},
     {Above, 50, 4, "Trop grand  on est proche !, recommencez", 48},
     {Above, 25, 4, "simplement plus grand recommencez", 47},
     {Above, 10, 4, "un petit effort de retranchement", 47},
-    {Above, 5, 4, "Aïlle presque. Un petit peu Trop grand "_cp437, 47},
-    {Above, 0.1f, 4, "quelques unités près au dessus"_cp437, 47},
+    {Above, 5, 4, "Aïlle presque. Un petit peu Trop grand "_cp437View, 47},
+    {Above, 0.1f, 4, "quelques unités près au dessus"_cp437View, 47},
 }};
 
 // The sums s + offset are formed in double, where they are exact, and compared exactly.

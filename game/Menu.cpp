@@ -12,13 +12,13 @@ namespace {
 struct MenuEntry {
     float row;
     int colour;
-    Text label;
+    std::string_view label;
     NextScreen screen;
 };
 
-const std::array<MenuEntry, 4> menuEntries = {{
+constexpr std::array<MenuEntry, 4> menuEntries = {{
     {6, 3, "Jouer ", NextScreen::PlayGame},
-    {9, 5, "Régles "_cp437, NextScreen::ShowRules},
+    {9, 5, "Régles "_cp437View, NextScreen::ShowRules},
     {12, 6, "options", NextScreen::ChooseDifficulty},
     {15, 7, "Quitter", NextScreen::SayThanks},
 }};

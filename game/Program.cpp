@@ -36,10 +36,14 @@ void RunToEnd(Console& console) {
         Game(console).Run();
     } catch (const ProgramEnd&) {
     } catch (const std::bad_alloc&) {
-        try {
-            console.OutOfMemory();
-        } catch (const ProgramEnd&) {
-        }
+        EndOutOfMemory(console);
+    }
+}
+
+void EndOutOfMemory(Console& console) {
+    try {
+        console.OutOfMemory();
+    } catch (const ProgramEnd&) {
     }
 }
 

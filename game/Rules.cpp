@@ -7,13 +7,14 @@ namespace numirax {
 
 namespace {
 
-const std::array<Text, 6> rulesLines = {{
-    "        Les règles sont simples l'ordinateur choisit un nombre entre"_cp437,
-    "        0 et 1000 (inclus) et vous aurez 15 , 10  ou  5 essais en ",
-    "        Fonction de la difficulté choisie dans le menu option."_cp437,
-    "        Pas de panique vous êtes guidé. Evidemment le jeu serait du pur"_cp437,
-    "        Hasard sinon ",
-    "                         Allez bon Jeu",
+// Constant data: nothing of the program is made before it starts.
+constexpr std::array<std::string_view, 6> rulesLines = {{
+    "        Les règles sont simples l'ordinateur choisit un nombre entre"_cp437View,
+    "        0 et 1000 (inclus) et vous aurez 15 , 10  ou  5 essais en "_cp437View,
+    "        Fonction de la difficulté choisie dans le menu option."_cp437View,
+    "        Pas de panique vous êtes guidé. Evidemment le jeu serait du pur"_cp437View,
+    "        Hasard sinon "_cp437View,
+    "                         Allez bon Jeu"_cp437View,
 }};
 
 struct NumberColumn {
@@ -21,7 +22,7 @@ struct NumberColumn {
     int colour;
 };
 
-const std::array<NumberColumn, 3> numberColumns = {{{30, 10}, {40, 13}, {50, 14}}};
+constexpr std::array<NumberColumn, 3> numberColumns = {{{30, 10}, {40, 13}, {50, 14}}};
 constexpr int firstNumberRow = 15;
 constexpr int lastNumberRow = 18;
 
@@ -36,7 +37,7 @@ NextScreen Game::ShowRules() {
         key = console.PollKey();
         console.SetForeground(3);
         console.MoveCursor(1, 5);
-        for (const Text& line : rulesLines) console.PrintText(line, LineEnd::NewLine);
+        for (std::string_view line : rulesLines) console.PrintText(line, LineEnd::NewLine);
         std::int16_t first = console.RoundToInt16(RandomWhole(1000));
         std::int16_t second = console.RoundToInt16(RandomWhole(1000));
         std::int16_t third = console.RoundToInt16(RandomWhole(1000));

@@ -116,6 +116,8 @@ void DeviceThread::Serve(std::shared_ptr<Shared> shared) {
     for (;;) {
         if (shared->jobs.empty()) {
             shared->running = false;
+            lock.unlock();
+            SDL_TLSCleanup();  // SDL keeps its error text per thread; this thread is not SDL's
             return;
         }
         const Job job = shared->jobs.front();

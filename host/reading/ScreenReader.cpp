@@ -30,24 +30,25 @@ std::string Spoken(const std::string& text) {
     return TrimEnd(spoken);
 }
 
-// Whether `now` is `before` with some of its characters blanked and nothing new.
+// The code point at `i` of UTF-8 `text`, moving `i` past it.
+char32_t NextPoint(const std::string& text, std::size_t& i) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
+    i += length;
+    return code;
+}
+
+// Whether `now` is `before` with some of its characters blanked and nothing new. Both are the
+// UTF-8 of cells, compared cell by cell.
 bool OnlyBlanked(const std::string& before, const std::string& now) {
-    // Both are UTF-8 of the same cells; compare by code points.
-    auto points = [](const std::string& text) {
-        std::u32string out;
-        for (std::size_t i = 0; i < text.size();) {
-            auto lead = static_cast<unsigned char>(text[i]);
-            std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-            char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-            for (std::size_t k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
-            out += code;
-            i += length;
-        }
-        return out;
-    };
-    const std::u32string a = points(before), b = points(now);
-    for (std::size_t i = 0; i < b.size(); ++i)
-        if (b[i] != U' ' && (i >= a.size() || a[i] != b[i])) return false;
+    std::size_t i = 0, j = 0;
+    while (j < now.size()) {
+        const char32_t was = i < before.size() ? NextPoint(before, i) : U' ';
+        const char32_t is = NextPoint(now, j);
+        if (is != U' ' && is != was) return false;
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "host/terminal/Glyphs.h"
 
@@ -84,25 +85,33 @@ TerminalHost::TerminalHost(bool muted)
     if (inputIsConsole) keyboardFd = STDIN_FILENO;
     int settingsFd = inputIsConsole ? STDIN_FILENO : screenFd;
     if (settingsFd >= 0 && isatty(settingsFd) && TerminalIsDumb()) RefuseDumbTerminal();
-    if (settingsFd >= 0 && isatty(settingsFd) && terminal::Take(settingsFd, screenFd)) {
-        decoder = KeyDecoder(terminal::EraseByte(), charset);
-        // Keys come from the terminal only when standard input is it; otherwise nothing asks
-        // the terminal anything, so no late answer is left behind for the shell.
-        std::string typed = keyboardFd >= 0 ? terminal::OfferKittyKeys(keyboardFd) : std::string{};
-        if (!typed.empty()) {
-            decoder.Feed(typed, NowNs(), decoded);
-            for (Keystroke key : decoded) Arrive(key);
-            decoded.clear();
+    const bool taken = settingsFd >= 0 && isatty(settingsFd) && terminal::Take(settingsFd, screenFd);
+    // Memory that runs out from here on must not leave the terminal taken: nobody would give it
+    // back, as a host not made is never destroyed.
+    try {
+        if (taken) {
+            decoder = KeyDecoder(terminal::EraseByte(), charset);
+            // Keys come from the terminal only when standard input is it; otherwise nothing asks
+            // the terminal anything, so no late answer is left behind for the shell.
+            std::string typed = keyboardFd >= 0 ? terminal::OfferKittyKeys(keyboardFd) : std::string{};
+            if (!typed.empty()) {
+                decoder.Feed(typed, NowNs(), decoded);
+                for (Keystroke key : decoded) Arrive(key);
+                decoded.clear();
+            }
+        } else if (screenFd >= 0) {
+            close(screenFd);  // a screen we cannot take is not drawn on
+            screenFd = -1;
         }
-    } else if (screenFd >= 0) {
-        close(screenFd);  // a screen we cannot take is not drawn on
-        screenFd = -1;
+        // Real-time pacing only matters to someone watching or typing.
+        const bool paced = screenFd >= 0 || keyboardFd >= 0;
+        if (!paced) StopPacing();
+        if (muted || !paced) tones.Mute();  // unpaced tones would come faster than they play
+        UpdateWindowSize();
+    } catch (const std::bad_alloc&) {
+        GiveBack();
+        throw;
     }
-    // Real-time pacing only matters to someone watching or typing.
-    const bool paced = screenFd >= 0 || keyboardFd >= 0;
-    if (!paced) StopPacing();
-    if (muted || !paced) tones.Mute();  // unpaced tones would come faster than they play
-    UpdateWindowSize();
 }
 
 TerminalHost::~TerminalHost() { GiveBack(); }

@@ -9,6 +9,7 @@
 
 // The page's half of the host lives in page.js as `Module.page`.
 // clang-format off
+// `pixels` holds the w x h area at (x, y) of a canvas of width x height.
 EM_JS(void, PageDraw, (const void* pixels, int width, int height, int x, int y, int w, int h), {
     Module.page.draw(pixels, width, height, x, y, w, h);
 });
@@ -68,7 +69,6 @@ realtime::Drawn WebHost::Draw(const Frame& frame, std::int64_t realNs) {
     bool shown = !damage.empty();
     if (!scaler.Fits(renderer.Width(), renderer.Height(), width, height)) {
         scaler.Configure(renderer.Width(), renderer.Height(), width, height);
-        scaled.assign(static_cast<std::size_t>(width) * height, 0);
         shownWidth = width;
         shownHeight = height;
         Show({0, 0, renderer.Width(), renderer.Height()});
@@ -83,8 +83,9 @@ realtime::Drawn WebHost::Draw(const Frame& frame, std::int64_t realNs) {
 void WebHost::Show(const pixels::Rect& changed) {
     const pixels::Rect area = scaler.Reach(changed);
     if (area.width <= 0 || area.height <= 0) return;
-    scaler.Scale(renderer.Pixels(), area, scaled.data() + static_cast<std::size_t>(area.y) * shownWidth + area.x,
-                 shownWidth);
+    // Only the area crosses to the page: a browser converts all it is handed.
+    scaled.resize(static_cast<std::size_t>(area.width) * area.height);
+    scaler.Scale(renderer.Pixels(), area, scaled.data(), area.width);
     PageDraw(scaled.data(), shownWidth, shownHeight, area.x, area.y, area.width, area.height);
 }
 

@@ -74,7 +74,7 @@ private:
 
     pixels::Renderer renderer{pixels::PixelFormat::Rgba};
     pixels::SharpScaler scaler;
-    std::vector<std::uint32_t> scaled;
+    std::vector<std::uint32_t> scaled;  // the area being put on the canvas
     int viewWidth = 0, viewHeight = 0;    // asked for by the page
     int shownWidth = 0, shownHeight = 0;  // what the canvas holds
     reading::ScreenReader reader;

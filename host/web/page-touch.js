@@ -72,6 +72,10 @@ Module.touch = (() => {
     if (typeof runtimeInitialized !== 'undefined' && runtimeInitialized) Module._numirax_view(deviceWidth, deviceHeight);
   }
   addEventListener('resize', Layout);
+  // A phone turned on its side may tell only through the page's new size.
+  if (typeof ResizeObserver === 'function') new ResizeObserver(() => Layout()).observe(document.documentElement);
+
+  Layout();
 
   return {
     Start(sendKey) { send = sendKey; Layout(); },

@@ -246,8 +246,8 @@ Module.page = (() => {
         canvas.width = width;
         canvas.height = height;
       }
-      const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-      context.putImageData(new ImageData(data, width, height), 0, 0, x, y, w, h);
+      const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
+      context.putImageData(new ImageData(data, w, h), x, y);
       if (this.firstFrameMs === null) this.firstFrameMs = performance.now();
     },
     sleep(ms, untilKey) {

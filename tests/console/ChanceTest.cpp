@@ -73,11 +73,11 @@ TEST(Chance, BusyCountSpendsOneStepPerValue) {
     Rig rig;
     Console& console = rig.Make();
     console.BusyCount(1, 900000);
-    EXPECT_EQ(console.NowNs(), 900000 * timing::countingStepNs);
+    EXPECT_EQ(console.NowNs(), 900'000'000) << "a step is a microsecond: Delay(900000) lasts 0.9 s";
     console.BusyCount(0, 150);
-    EXPECT_EQ(console.NowNs(), 900151 * timing::countingStepNs);
+    EXPECT_EQ(console.NowNs(), 900'151'000);
     console.BusyCount(5, 4);
-    EXPECT_EQ(console.NowNs(), 900151 * timing::countingStepNs);
+    EXPECT_EQ(console.NowNs(), 900'151'000);
 }
 
 }  // namespace

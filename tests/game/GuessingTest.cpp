@@ -1,6 +1,7 @@
 // The guessing game: drawing, turns, hints, the end of a game and the prompts.
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "tests/game/GameRig.h"
 
@@ -197,6 +198,63 @@ TEST(Guessing, HintLadderBandsAreHalfOpen) {
     ASSERT_EQ(watch.secrets.size(), 2u);
     ASSERT_EQ(watch.messageFrames.size(), 1u) << "fifteen guesses, none right: lost";
     EXPECT_EQ(TriesShown(c.Screen()), 2) << "the guesses without a hint cost a try";
+}
+
+// The game's pauses are counting steps of a microsecond each: "Computing process..." stays
+// 900000 before the first draw, each of the 201 draws 8001, a hint 900000, the win message
+// 2200000 and the loss message 2800000, give or take the few milliseconds of drawing.
+TEST(Guessing, TheScreensStayForTheirPauses) {
+    GameRig rig;
+    Watch watch;
+    watch.Attach(rig);
+    watch.onGame = [&](float secret) {
+        Guesser player{rig.host};
+        if (watch.secrets.size() == 1) {
+            player.Guess(2000);
+            player.Guess(secret);
+            rig.host.TypeOnTake({Key('o')});
+        } else {
+            for (int i = 0; i < 10; ++i) player.Guess(2000);
+            rig.host.TypeOnTake({Key('n')});
+        }
+    };
+    // What each presented frame shows, and the virtual time of the wait that follows it: a frame
+    // is on the screen from the wait before it to its own.
+    std::vector<std::pair<std::string, std::int64_t>> presented;
+    watch.onFrame = [&](const Frame& frame) {
+        std::string what;
+        if (frame.mode == ScreenMode::Graphics320)
+            what = Shows(frame, 13, "Bravo") ? "win" : Shows(frame, 13, "perdu") ? "loss" : "";
+        else if (frame.mode == ScreenMode::Graphics640 && frame.At(17, 30).character != ' ') what = "hint";
+        else if (Shows(frame, 12, "Computing process"))
+            what = Trimmed(RowText(frame, 15)).empty() ? "computing" : "drawing";
+        presented.emplace_back(what, rig.console->NowNs());
+    };
+    PassTitle(rig.host);
+    StartGame(rig.host, "Alice");
+    rig.Make();
+    ASSERT_EQ(Play(rig), Stop::OutOfScript);
+
+    std::map<std::string, std::vector<double>> seconds;
+    for (std::size_t first = 1; first < presented.size(); ++first) {
+        const std::string& what = presented[first].first;
+        if (what.empty() || what == presented[first - 1].first) continue;
+        std::size_t last = first;
+        while (last + 1 < presented.size() && presented[last + 1].first == what) ++last;
+        seconds[what].push_back(static_cast<double>(presented[last].second - presented[first - 1].second) / 1e9);
+    }
+    // The drawing: 200 more passes of 8001 steps each after the first, and a draw and a print each.
+    const std::pair<const char*, double> pauses[] = {
+        {"computing", 0.9}, {"drawing", 1.6002}, {"hint", 0.9}, {"win", 2.2}, {"loss", 2.8}};
+    for (const auto& [what, pause] : pauses) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(seconds[what].empty());
+        for (double shown : seconds[what]) {
+            EXPECT_GE(shown, pause);
+            EXPECT_LT(shown, pause + 0.03);
+        }
+    }
+    EXPECT_EQ(seconds["hint"].size(), 11u);
 }
 
 TEST(Guessing, KeysTypedWhileAHintShowsFeedTheNextTurn) {

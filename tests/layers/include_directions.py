@@ -6,7 +6,7 @@ nothing includes them. The host interface is the files directly under host/; a s
 folder under host/ (terminal, headless, pixels, ...). Surfaces may use one another (a window
 draws with the pixel renderer) but never the console, the game or the programs. The shared
 pieces beside the surfaces (the PC keyboard model in host/keys, the pixel renderer in
-host/pixels, the real-time core in host/realtime) are for every surface, the page included: they include only one another and the
+host/pixels, the screen reading in host/reading, the real-time core in host/realtime) are for every surface, the page included: they include only one another and the
 interface, and no surface library. Tests, benchmarks and tools stand outside the layers: these
 may include anything.
 Usage: include_directions.py SOURCE_ROOT"""
@@ -18,7 +18,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.MULTILINE)
 
 # The folders under host/ that every surface shares, and the libraries of the surfaces.
-SHARED_PIECES = ("keys", "pixels", "realtime")
+SHARED_PIECES = ("keys", "pixels", "reading", "realtime")
 SURFACE_LIBRARIES = re.compile(r"^(SDL|emscripten|termios|sys/|unistd|poll)")
 
 

@@ -1,25 +1,16 @@
-// The screens of scripted sessions, pixel for pixel, against the pictures checked in beside
-// this file. When a screen changes on purpose, write the new pictures with
-//   build/tools/snapshot/numirax-snapshot NAME tests/pixels/golden/NAME.png
+// The screens of scripted sessions, pixel for pixel, against the README's pictures in
+// docs/pictures. When a screen changes on purpose, `make screenshots` writes them anew.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
-#include "host/pixels/Renderer.h"
 #include "tests/support/Sessions.h"
-#include "tools/picture/Png.h"
+#include "tools/picture/Rendered.h"
 
 namespace numirax {
 namespace {
-
-picture::Picture Rendered(const Frame& frame) {
-    pixels::Renderer renderer;
-    renderer.Render(frame, 0);
-    return {renderer.Width(), renderer.Height(),
-            {renderer.Pixels(), renderer.Pixels() + renderer.Width() * renderer.Height()}};
-}
 
 TEST(Golden, EverySessionEndsOnItsPicture) {
     for (const snapshot::Session& session : snapshot::Sessions()) {
@@ -27,7 +18,7 @@ TEST(Golden, EverySessionEndsOnItsPicture) {
         const std::string golden = std::string(NUMIRAX_GOLDEN_DIR) + "/" + session.name + ".png";
         const std::optional<picture::Picture> expected = picture::ReadPng(golden);
         ASSERT_TRUE(expected) << "cannot read " << golden;
-        const picture::Picture actual = Rendered(*snapshot::RunSession(session.name));
+        const picture::Picture actual = picture::Rendered(*snapshot::RunSession(session.name));
         if (actual == *expected) continue;
         const std::string seen = std::filesystem::temp_directory_path() / (std::string("numirax-") + session.name + ".png");
         picture::WritePng(seen, actual);

@@ -1,7 +1,7 @@
 #pragma once
 // Scripted sessions of the whole program on the headless host, each ending on one screen worth
-// a picture: the picture tests compare them with the pictures under tests/pixels/golden, and
-// the README shows the same pictures.
+// a picture: the README shows them (docs/pictures), and the golden tests compare the screens
+// with those same pictures.
 #include <optional>
 #include <string>
 #include <vector>

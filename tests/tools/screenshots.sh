@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's pictures: drawing every session twice gives the same bytes, so that
 # `make screenshots` changes a picture only when the screen it shows has changed. (Whether the
-# screens are right is the golden pictures' business.)
+# screens are right is the golden test's business, against these same pictures.)
 # Usage: screenshots.sh SNAPSHOT_TOOL PICTURES_DIR
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 tool=$1

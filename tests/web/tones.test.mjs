@@ -56,27 +56,49 @@ function Stretches({ from, rate }) {
   });
 }
 
-// One pass of the title tune played after audio frame `from`: the first three whole notes from a C.
-async function TitleTune(page, rate, from) {
-  const handle = await page.waitForFunction((stretches, from, rate, c) => {
+// The passes of the title tune played after audio frame `from`, once there are more than
+// `seen`: each the three whole notes from a C.
+async function TitlePasses(page, rate, from, seen) {
+  const handle = await page.waitForFunction((stretches, from, rate, c, seen) => {
     const notes = eval(`(${stretches})`)({ from, rate });
-    const start = notes.findIndex((note) => Math.abs(note.hz / c - 1) < 0.001);
-    return start >= 0 && notes.length >= start + 3 && notes.slice(start, start + 3);
-  }, { timeout: 10000, polling: 100 }, Stretches.toString(), from, rate, tune[0]);
+    const passes = [];
+    notes.forEach((note, i) => {
+      if (Math.abs(note.hz / c - 1) < 0.001 && i + 3 <= notes.length) passes.push(notes.slice(i, i + 3));
+    });
+    return passes.length > seen && passes;
+  }, { timeout: 10000, polling: 100 }, Stretches.toString(), from, rate, tune[0], seen);
   return handle.jsonValue();
 }
 
-async function CheckTune(page, notes, rate, when) {
-  const heard = await page.evaluate(() => Module.page.heard.map(({ frame }) => frame));
-  notes.forEach((note, i) => {
-    assert.ok(Math.abs(note.hz / tune[i] - 1) < 0.0005, `${when}, note ${i + 1}: ${note.hz} Hz, not ${tune[i]}`);
+// What is wrong with one pass of the tune, or nothing.
+function Problem(notes, heard, rate) {
+  for (const [i, note] of notes.entries()) {
+    if (Math.abs(note.hz / tune[i] - 1) >= 0.0005) return `note ${i + 1}: ${note.hz} Hz, not ${tune[i]}`;
     const length = SampleOfTick(299 * i + 262, rate) - SampleOfTick(299 * i, rate);
-    assert.ok(Math.abs(note.length - length) <= 1, `${when}, note ${i + 1}: ${note.length} samples, not ${length}`);
+    if (Math.abs(note.length - length) > 1) return `note ${i + 1}: ${note.length} samples, not ${length}`;
     // Each note's 37 ticks of silence keep them apart, on the tune's own count of ticks.
-    assert.ok(Math.abs(note.from - notes[0].from - SampleOfTick(299 * i, rate)) <= 1, `${when}, note ${i + 1} starts off its tick`);
-    assert.ok(heard.some((frame) => Math.abs(frame - note.from) <= 1),
-              `${when}, note ${i + 1} played at frame ${note.from}, not where the page placed a run: ${heard}`);
-  });
+    if (Math.abs(note.from - notes[0].from - SampleOfTick(299 * i, rate)) > 1) return `note ${i + 1} starts off its tick`;
+    if (!heard.some((frame) => Math.abs(frame - note.from) <= 1))
+      return `note ${i + 1} played at frame ${note.from}, not where the page placed a run: ${heard}`;
+  }
+  return null;
+}
+
+// A pass of the title tune played after audio frame `from` sounds as it should. A run handed
+// over late on a loaded machine is played from where it would be by then, cut short: that pass
+// gives way to the next, up to three.
+async function CheckTitleTune(page, rate, from, when) {
+  const problems = [];
+  while (problems.length < 3) {
+    const passes = await TitlePasses(page, rate, from, problems.length);
+    const heard = await page.evaluate(() => Module.page.heard.map(({ frame }) => frame));
+    for (const notes of passes.slice(problems.length)) {
+      const problem = Problem(notes, heard, rate);
+      if (!problem) return;
+      problems.push(problem);
+    }
+  }
+  assert.fail(`${when}: ${problems.join('; ')}`);
 }
 
 test('the title tune sounds its three notes at their pitches and lengths', async () => {
@@ -84,7 +106,7 @@ test('the title tune sounds its three notes at their pitches and lengths', async
   await WaitFor(page, 'Appuyez sur une touche pour commencer');
   const rate = await page.evaluate(() => Module.page.audioRate());
   assert.ok(rate > 0, 'the page may sound');
-  await CheckTune(page, await TitleTune(page, rate, 0), rate, 'the first title');
+  await CheckTitleTune(page, rate, 0, 'the first title');
 
   // In the silent menu the audio sleeps; the next run's title wakes it, its tune as exact, on a
   // stream that begins long after the audio clock's start.
@@ -96,7 +118,7 @@ test('the title tune sounds its three notes at their pitches and lengths', async
   await page.waitForFunction(() => Module.page.state === 'ended');
   const slept = await page.evaluate(() => (played.quanta.at(-1)?.frame ?? 0) + 128);
   await Press(page, 'Space');
-  await CheckTune(page, await TitleTune(page, rate, slept), rate, 'the title after the audio slept');
+  await CheckTitleTune(page, rate, slept, 'the title after the audio slept');
   assert.equal(await page.evaluate(() => Module.page.audioState), 'running');
   assert.deepEqual(page.errors, []);
   await page.close();

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "tests/support/Sessions.h"
+#include "tools/picture/Rendered.h"
 
 namespace numirax::window {
 namespace {
@@ -58,21 +59,15 @@ ReadBack Shown(WindowHost& host) {
     return shown;
 }
 
-pixels::Renderer Rendered(const Frame& frame) {
-    pixels::Renderer renderer;
-    renderer.Render(frame, 0);
-    return renderer;
-}
-
 // The renderer's picture enlarged by whole numbers, as the window shows it at such a scale.
-int CountDifferences(const ReadBack& shown, const Layout& layout, const pixels::Renderer& picture) {
+int CountDifferences(const ReadBack& shown, const Layout& layout, const picture::Picture& rendered) {
     int differing = 0;
     for (int y = 0; y < shown.height; ++y)
         for (int x = 0; x < shown.width; ++x) {
             const SDL_Rect& view = layout.viewport;
             std::uint32_t expected = 0xFF000000u;  // the bars
             if (x >= view.x && x < view.x + view.w && y >= view.y && y < view.y + view.h)
-                expected = picture.Pixels()[static_cast<std::size_t>((y - view.y) / layout.preScaleY) * picture.Width() +
+                expected = rendered.argb[static_cast<std::size_t>((y - view.y) / layout.preScaleY) * rendered.width +
                                             (x - view.x) / layout.preScaleX];
             differing += shown.At(x, y) != expected;
         }
@@ -83,13 +78,13 @@ int Channel(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> 
 
 // Sharp smoothing: each pixel lies between the colours of the enlarged picture's pixels
 // around the point it samples, and those inside one enlarged pixel are that pixel.
-void ExpectSharplySmoothed(const ReadBack& shown, const Layout& layout, const pixels::Renderer& picture) {
+void ExpectSharplySmoothed(const ReadBack& shown, const Layout& layout, const picture::Picture& rendered) {
     const SDL_Rect& view = layout.viewport;
-    const int enlargedWidth = picture.Width() * layout.preScaleX, enlargedHeight = picture.Height() * layout.preScaleY;
+    const int enlargedWidth = rendered.width * layout.preScaleX, enlargedHeight = rendered.height * layout.preScaleY;
     auto enlarged = [&](int u, int v) {
         u = std::clamp(u, 0, enlargedWidth - 1);
         v = std::clamp(v, 0, enlargedHeight - 1);
-        return picture.Pixels()[static_cast<std::size_t>(v / layout.preScaleY) * picture.Width() + u / layout.preScaleX];
+        return rendered.argb[static_cast<std::size_t>(v / layout.preScaleY) * rendered.width + u / layout.preScaleX];
     };
     int outside = 0, pure = 0, pureWrong = 0;
     for (int y = 0; y < shown.height; ++y)
@@ -158,12 +153,12 @@ TEST_P(Sizes, ShowTheRenderersPicture) {
         const ReadBack shown = Shown(*host);
         ASSERT_EQ(shown.width, c.width);
         ASSERT_EQ(shown.height, c.height);
-        const pixels::Renderer picture = Rendered(frame);
-        const Layout layout = LayoutFor(c.width, c.height, picture.Width(), picture.Height());
+        const picture::Picture rendered = picture::Rendered(frame);
+        const Layout layout = LayoutFor(c.width, c.height, rendered.width, rendered.height);
         if (layout.exact)
-            EXPECT_EQ(CountDifferences(shown, layout, picture), 0) << "step " << step;
+            EXPECT_EQ(CountDifferences(shown, layout, rendered), 0) << "step " << step;
         else
-            ExpectSharplySmoothed(shown, layout, picture);
+            ExpectSharplySmoothed(shown, layout, rendered);
         frame.cells[2 * frame.columns + 3] = {0xDB, 14};
         ++frame.version;
     }

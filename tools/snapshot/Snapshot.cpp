@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/pixels/Renderer.h"
 #include "tests/support/Sessions.h"
-#include "tools/picture/Png.h"
+#include "tools/picture/Rendered.h"
 
 using namespace numirax;
 
@@ -24,11 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no session named %s (--list names them)\n", argv[0], argv[1]);
         return 2;
     }
-    pixels::Renderer renderer;
-    renderer.Render(*frame, 0);
-    picture::Picture out{renderer.Width(), renderer.Height(),
-                         {renderer.Pixels(), renderer.Pixels() + renderer.Width() * renderer.Height()}};
-    if (!picture::WritePng(argv[2], out)) {
+    if (!picture::WritePng(argv[2], picture::Rendered(*frame))) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
         return 1;
     }

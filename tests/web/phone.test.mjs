@@ -1,0 +1,97 @@
+// A phone: a 390 x 844 touch screen, no physical keyboard. Touches and inserted text only (no
+// key event reaches the page), from the title to a win and back to the menu; the on-screen
+// keys stand beside the screen, never over it, and the screen keeps its shape and its pixels.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { CanvasAgainstNative, CanvasSize, Launch, OpenGame, Serve, SideOf, WaitFor, WinByHalving } from './harness.mjs';
+
+let server, browser;
+before(async () => { server = await Serve(); browser = await Launch(); });
+after(async () => { await browser?.close(); await server?.close(); });
+
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// Where the screen and the keys are, and whether the page could scroll.
+const Placing = (page) => page.evaluate(() => {
+  const box = (element) => { const r = element.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom }; };
+  const root = document.scrollingElement;
+  return { screen: box(document.getElementById('screen')), keys: box(document.getElementById('keys')),
+           scrolls: root.scrollHeight > innerHeight || root.scrollWidth > innerWidth };
+});
+
+async function Tap(page, name) {
+  const [button] = await page.$$(`xpath/.//button[normalize-space(.)="${name}"]`);
+  assert.ok(button, `a button named ${name}`);
+  await button.tap();
+}
+
+// Text as the phone's keyboard inserts it: no key events.
+async function Insert(page, text) {
+  for (const character of text) await page.keyboard.sendCharacter(character);
+}
+
+test('a phone plays a whole game with touches and its own keyboard', async () => {
+  const page = await OpenGame(browser, server.url, {
+    prepare: async (page) => {
+      await page.setViewport(phone);
+      await page.evaluateOnNewDocument(() => {
+        window.keyEvents = 0;
+        for (const type of ['keydown', 'keyup', 'keypress']) addEventListener(type, () => ++window.keyEvents, true);
+      });
+    },
+  });
+  await WaitFor(page, 'Appuyez sur une touche pour commencer');
+
+  // Upright: the keys under the screen, the screen 4:3 and as wide as the phone, at its own
+  // device pixels, the same picture the window would show at that size.
+  let placing = await Placing(page);
+  assert.ok(placing.keys.top >= placing.screen.bottom, `keys under the screen: ${JSON.stringify(placing)}`);
+  assert.equal(placing.scrolls, false);
+  assert.equal(await CanvasSize(page), '1170x877 in 1170x877');
+  assert.equal(await CanvasAgainstNative(page), null, 'the title on the phone');
+  const names = await page.$$eval('#keys button', (buttons) => buttons.map((button) => button.textContent));
+  assert.deepEqual(names, ['Haut', 'Bas', 'Gauche', 'Droite', 'Entrée', 'Échap', 'Effacer', 'Clavier']);
+
+  // A tap on the title is the key it asks for; Entrée on Jouer starts a game.
+  await page.touchscreen.tap((placing.screen.left + placing.screen.right) / 2, (placing.screen.top + placing.screen.bottom) / 2);
+  await WaitFor(page, 'Quitter');
+  await Tap(page, 'Entrée');
+  await WaitFor(page, 'quel est ton nom');
+  assert.equal(await page.$eval('#typing', (input) => input.inputMode), 'text');
+  await Tap(page, 'Clavier');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+  await Insert(page, 'Renx');
+  await Tap(page, 'Effacer');
+  await Insert(page, 'é');
+  await WaitFor(page, 'quel est ton nom  René', 'the name typed on the phone');
+  await Tap(page, 'Entrée');
+  await WaitFor(page, 'A toi de jouer, René');
+
+  const outcome = await WinByHalving(async (number) => {
+    await WaitFor(page, (rows) => rows[13].trimEnd().endsWith('?'), 'the guess prompt');
+    assert.equal(await page.$eval('#typing', (input) => input.inputMode), 'numeric', 'a number is read');
+    await Insert(page, String(number));
+    await Tap(page, 'Entrée');
+    const side = await WaitFor(page, (rows) => SideOf(rows[16]) || (rows.join('\n').includes('Bravo tu as gagné') && 'right'), 'a hint');
+    if (side !== 'right') await WaitFor(page, (rows) => !rows[16].trim(), 'the hint blanked');
+    return side;
+  });
+  assert.equal(outcome, 'right');
+  await WaitFor(page, 'Voulez vous rejouer(o/n)', 'the replay prompt', 30000);
+  await Insert(page, 'n');
+  await WaitFor(page, 'Quitter', 'the menu again');
+
+  // Turned on its side: the keys beside the screen, which fills the height.
+  await page.setViewport({ ...phone, width: 844, height: 390 });
+  await page.waitForFunction(() => innerWidth === 844 && document.getElementById('screen').width === 1560);
+  placing = await Placing(page);
+  assert.ok(placing.keys.left >= placing.screen.right, `keys beside the screen: ${JSON.stringify(placing)}`);
+  assert.equal(placing.scrolls, false);
+  assert.equal(await CanvasSize(page), '1560x1170 in 1560x1170');
+  assert.equal(await CanvasAgainstNative(page), null, 'the menu on the phone on its side');
+
+  assert.equal(await page.evaluate(() => window.keyEvents), 0, 'no key event');
+  assert.equal(await page.evaluate(() => getComputedStyle(document.body).userSelect), 'none');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
