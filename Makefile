@@ -143,11 +143,11 @@ release:
 
 # PREFIX=/usr/local and an empty DESTDIR unless told otherwise.
 install: release
-	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)" --strip
+	@DESTDIR="$(DESTDIR)" bash scripts/install.sh $(RELEASE_BUILD) "$(PREFIX)"
 
-# What `make install` put in place, as its manifest lists it; DESTDIR as it was given then.
+# What `make install` put in place, wherever it went (DESTDIR and PREFIX included).
 uninstall:
-	@DESTDIR="$(DESTDIR)" bash scripts/uninstall.sh $(RELEASE_BUILD)
+	@bash scripts/uninstall.sh $(RELEASE_BUILD)
 
 # Writes numirax_VERSION_ARCH.deb here: apt-get install ./numirax_*.deb installs it.
 package: PURPOSE := package

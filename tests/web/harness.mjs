@@ -5,9 +5,13 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-export const pageDir = process.env.NUMIRAX_WEB_DIR || path.resolve(import.meta.dirname, '../../build/site');
+// This folder (import.meta.dirname is newer than Debian's Node.js).
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+export const pageDir = process.env.NUMIRAX_WEB_DIR || path.resolve(here, '../../build/site');
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
@@ -160,7 +164,7 @@ export async function TypeForeign(page, key, code) {
 
 // The hints as the player reads them, by the side of the secret they point to; shared with
 // the other surfaces' tests.
-export const hints = JSON.parse(fs.readFileSync(path.resolve(import.meta.dirname, '../support/hints.json'), 'utf8'));
+export const hints = JSON.parse(fs.readFileSync(path.resolve(here, '../support/hints.json'), 'utf8'));
 export const SideOf = (row) => ['below', 'above'].find((side) => hints[side].some((hint) => row.includes(hint)));
 
 // The player of tests/support/halving.py: guesses 1 to 1000 by halving; `guess(number)` types one
@@ -190,7 +194,7 @@ export async function PassTitle(page) {
 
 // The frame on the canvas and the canvas's pixels, taken together, and the native renderer's
 // picture of that frame at the canvas's size. Returns a description of the first differing pixel, or null.
-const framePicture = process.env.NUMIRAX_FRAME_PICTURE || path.resolve(import.meta.dirname, '../../build/tests/web/web_frame_picture');
+const framePicture = process.env.NUMIRAX_FRAME_PICTURE || path.resolve(here, '../../build/tests/web/web_frame_picture');
 
 export async function CanvasAgainstNative(page) {
   const taken = await page.evaluate(() => {

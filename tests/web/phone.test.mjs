@@ -60,10 +60,15 @@ test('a phone plays a whole game with touches and its own keyboard', async () =>
   assert.equal(await page.$eval('#typing', (input) => input.inputMode), 'text');
   await Tap(page, 'Clavier');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
-  await Insert(page, 'Renx');
+  // The line editor's keys: back two, one letter over the a, on to the end; é, and x taken back.
+  await Insert(page, 'Ran');
+  await Tap(page, 'Gauche');
+  await Tap(page, 'Gauche');
+  await Insert(page, 'e');
+  await Tap(page, 'Droite');
+  await Insert(page, 'éx');
   await Tap(page, 'Effacer');
-  await Insert(page, 'é');
-  await WaitFor(page, 'quel est ton nom  René', 'the name typed on the phone');
+  await WaitFor(page, (rows) => rows.some((row) => row.trimEnd().endsWith('quel est ton nom  René')), 'the name typed on the phone');
   await Tap(page, 'Entrée');
   await WaitFor(page, 'A toi de jouer, René');
 
@@ -80,6 +85,17 @@ test('a phone plays a whole game with touches and its own keyboard', async () =>
   await WaitFor(page, 'Voulez vous rejouer(o/n)', 'the replay prompt', 30000);
   await Insert(page, 'n');
   await WaitFor(page, 'Quitter', 'the menu again');
+  const Marked = (rows) => { const row = rows.find((line) => line.includes('<')); return row && row.split('<')[0].trim(); };
+  await WaitFor(page, (rows) => Marked(rows) === 'Jouer', 'the marker on Jouer');
+  await Tap(page, 'Bas');
+  await WaitFor(page, (rows) => Marked(rows) === 'Régles', 'the marker down on the rules');
+  await Tap(page, 'Haut');
+  await WaitFor(page, (rows) => Marked(rows) === 'Jouer', 'the marker back up');
+  await Tap(page, 'Bas');
+  await Tap(page, 'Entrée');
+  await WaitFor(page, 'Les règles sont simples');
+  await Tap(page, 'Échap');
+  await WaitFor(page, 'Quitter', 'the menu from the rules');
 
   // Turned on its side: the keys beside the screen, which fills the height.
   await page.setViewport({ ...phone, width: 844, height: 390 });
