@@ -67,7 +67,10 @@ test('a phone plays a whole game with touches and its own keyboard', { skip: inF
   await Tap(page, 'Gauche');
   await Insert(page, 'e');
   await Tap(page, 'Droite');
-  await Insert(page, 'éx');
+  // A word still being composed by the phone's keyboard is typed before the next key.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Input.imeSetComposition', { text: 'éx', selectionStart: 2, selectionEnd: 2 });
+  await cdp.detach();
   await Tap(page, 'Effacer');
   await WaitFor(page, (rows) => rows.some((row) => row.trimEnd().endsWith('quel est ton nom  René')), 'the name typed on the phone');
   await Tap(page, 'Entrée');
