@@ -53,9 +53,8 @@ try {
               Median(firstFrames).toFixed(0), Math.max(...firstFrames).toFixed(0), loads);
   console.log('title animating:     %s %% of a core (scripts %s %%)', title.task.toFixed(2), title.script.toFixed(2));
   console.log('menu idle %d s:       %s %% of a core (scripts %s %%) (goal: < 0.5 %%)', seconds, menu.task.toFixed(3), menu.script.toFixed(3));
-  console.log('download:            %s KB (.wasm %s KB + .js %s KB), %s of the 250 KB allowed',
-              (bytes / 1000).toFixed(1), (size('index.wasm') / 1000).toFixed(1), (size('index.js') / 1000).toFixed(1),
-              (bytes / 250000).toFixed(2));
+  console.log('download:            %s KB (.wasm %s KB + .js %s KB); the whole site against its budget: bench/page.sh',
+              (bytes / 1000).toFixed(1), (size('index.wasm') / 1000).toFixed(1), (size('index.js') / 1000).toFixed(1));
 } finally {
   await browser.close();
   await server.close();

@@ -24,6 +24,7 @@ logs=$work/logs
 mkdir -p "$logs"
 roots=()
 failures=0
+stepPid= stepName= stepBegin=0
 
 Unmount() {  # root: everything mounted below it, deepest first
     local mountPoint
@@ -31,8 +32,22 @@ Unmount() {  # root: everything mounted below it, deepest first
         umount "$mountPoint" 2>/dev/null || umount -l "$mountPoint"
     done
 }
+# Whatever still runs inside a root (a step cut short) ends first.
+StopInRoots() {
+    local proc root
+    if [ -n "$stepPid" ]; then
+        printf '%-58s %5ss  %s\n' "$stepName" $((SECONDS - stepBegin)) "INTERRUPTED"
+        kill "$stepPid" 2>/dev/null
+    fi
+    for proc in /proc/[0-9]*; do
+        root=$(readlink "$proc/root" 2>/dev/null) || continue
+        case $root in "$work"/*) kill -KILL "${proc#/proc/}" 2>/dev/null ;; esac
+    done
+    wait 2>/dev/null
+}
 CleanUp() {
     local root
+    StopInRoots
     for root in "${roots[@]}"; do Unmount "$root"; done
     # Only once nothing is mounted below it, and never across into another file system.
     if ! grep -q " $work/" /proc/self/mounts; then
@@ -56,13 +71,20 @@ Step() {
     log=$logs/$(printf '%02d' $((${#stepsDone[@]} + 1)))-$(tr -c 'A-Za-z0-9\n' - <<<"$name" | head -c 60).log
     stepsDone+=("$name")
     local begin=$SECONDS
-    "$@" >"$log" 2>&1
+    stepName=$name
+    stepBegin=$begin
+    # In the background, so that a signal to the script is acted on at once.
+    "$@" >"$log" 2>&1 &
+    stepPid=$!
+    wait "$stepPid"
     local status=$?
+    stepPid=
     local result=ok
     [ $status -eq 0 ] || { result="FAILED (status $status)"; failures=$((failures + 1)); }
     printf '%-58s %5ss  %s\n' "$name" $((SECONDS - begin)) "$result"
     if [ $status -ne 0 ]; then
-        tail -n 60 "$log" | sed 's/^/    | /'
+        # Without the lines of the tests that started or passed.
+        grep -avE '^ *Start +[0-9]+: |Test +#[0-9]+: .* Passed ' "$log" | tail -n 60 | sed 's/^/    | /'
     fi
     return $status
 }

@@ -201,8 +201,8 @@ TEST(Guessing, HintLadderBandsAreHalfOpen) {
 }
 
 // The game's pauses are counting steps of a microsecond each: "Computing process..." stays
-// 900000 before the first draw, a hint 900000, the win message 2200000 and the loss message
-// 2800000, give or take the few milliseconds the drawing around them costs.
+// 900000 before the first draw, each of the 201 draws 8001, a hint 900000, the win message
+// 2200000 and the loss message 2800000, give or take the few milliseconds of drawing.
 TEST(Guessing, TheScreensStayForTheirPauses) {
     GameRig rig;
     Watch watch;
@@ -226,7 +226,8 @@ TEST(Guessing, TheScreensStayForTheirPauses) {
         if (frame.mode == ScreenMode::Graphics320)
             what = Shows(frame, 13, "Bravo") ? "win" : Shows(frame, 13, "perdu") ? "loss" : "";
         else if (frame.mode == ScreenMode::Graphics640 && frame.At(17, 30).character != ' ') what = "hint";
-        else if (Shows(frame, 12, "Computing process") && Trimmed(RowText(frame, 15)).empty()) what = "computing";
+        else if (Shows(frame, 12, "Computing process"))
+            what = Trimmed(RowText(frame, 15)).empty() ? "computing" : "drawing";
         presented.emplace_back(what, rig.console->NowNs());
     };
     PassTitle(rig.host);
@@ -242,7 +243,9 @@ TEST(Guessing, TheScreensStayForTheirPauses) {
         while (last + 1 < presented.size() && presented[last + 1].first == what) ++last;
         seconds[what].push_back(static_cast<double>(presented[last].second - presented[first - 1].second) / 1e9);
     }
-    const std::pair<const char*, double> pauses[] = {{"computing", 0.9}, {"hint", 0.9}, {"win", 2.2}, {"loss", 2.8}};
+    // The drawing: 200 more passes of 8001 steps each after the first, and a draw and a print each.
+    const std::pair<const char*, double> pauses[] = {
+        {"computing", 0.9}, {"drawing", 1.6002}, {"hint", 0.9}, {"win", 2.2}, {"loss", 2.8}};
     for (const auto& [what, pause] : pauses) {
         SCOPED_TRACE(what);
         ASSERT_FALSE(seconds[what].empty());

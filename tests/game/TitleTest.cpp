@@ -38,6 +38,30 @@ TEST(TitleScreen, FirstPassesFlashTheNameInTheStartColours) {
     }
 }
 
+// The first tune begins after the name and the pause of 255551 counting steps (a microsecond
+// each) that follows it, give or take the drawing; the next passes' pauses run while the tune
+// before plays, so the tunes follow one another without a gap.
+TEST(TitleScreen, TheTuneFollowsTheNameAfterAQuarterSecond) {
+    GameRig rig;
+    HeadlessHost& host = rig.host;
+    auto notesC = [&host] {
+        std::vector<std::int64_t> starts;
+        for (const Tone& tone : host.tones)
+            if (tone.frequencyHz == 1047) starts.push_back(tone.startNs);
+        return starts;
+    };
+    host.When([&](const Frame&) { return notesC().size() >= 3; }, {keys::enter});
+    rig.Make();
+    ASSERT_EQ(Play(rig), Stop::OutOfScript);
+    const std::vector<std::int64_t> starts = notesC();
+    ASSERT_GE(starts.size(), 3u);
+    EXPECT_GE(static_cast<double>(starts[0]) / 1e9, 0.255551);
+    EXPECT_LT(static_cast<double>(starts[0]) / 1e9, 0.255551 + 0.01);
+    const double tuneSeconds = 897.0 * 2048 / 1193180;  // three notes of 262 ticks, each with 37 of silence
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        EXPECT_NEAR(static_cast<double>(starts[i] - starts[i - 1]) / 1e9, tuneSeconds, 1e-6);
+}
+
 TEST(TitleScreen, DrawsCreditInvitationAndName) {
     GameRig rig;
     Frame title;

@@ -37,7 +37,7 @@ cat "$scratch/uid"
 FAKE
 printf 'cmake\nninja-build\nlibgtest-dev\n' >"$scratch/all"
 printf 'ii |\nii |npm, nodejs-legacy (= 20)\nrc |cmake\n' >"$scratch/provides"
-chmod +x "$fakes"/*
+find "$fakes" -type f -exec chmod +x {} +  # the fakes, not the tools the links lead to
 
 # Runs the check as user $1 ("root" or "plain") with sudo present or not ($2), lists full or
 # empty ($3), the installed packages given after.

@@ -3,7 +3,7 @@
 // keys stand beside the screen, never over it, and the screen keeps its shape and its pixels.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { CanvasAgainstNative, CanvasSize, Launch, OpenGame, Serve, SideOf, WaitFor, WinByHalving } from './harness.mjs';
+import { CanvasAgainstNative, CanvasSize, inFirefox, Launch, OpenGame, Serve, SideOf, WaitFor, WinByHalving } from './harness.mjs';
 
 let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
@@ -30,7 +30,8 @@ async function Insert(page, text) {
   for (const character of text) await page.keyboard.sendCharacter(character);
 }
 
-test('a phone plays a whole game with touches and its own keyboard', async () => {
+// Firefox's WebDriver BiDi here dispatches no touch on a desktop window.
+test('a phone plays a whole game with touches and its own keyboard', { skip: inFirefox && 'needs a touch screen (Chromium)' }, async () => {
   const page = await OpenGame(browser, server.url, {
     prepare: async (page) => {
       await page.setViewport(phone);
@@ -60,10 +61,18 @@ test('a phone plays a whole game with touches and its own keyboard', async () =>
   assert.equal(await page.$eval('#typing', (input) => input.inputMode), 'text');
   await Tap(page, 'Clavier');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
-  await Insert(page, 'Renx');
+  // The line editor's keys: back two, one letter over the a, on to the end; é, and x taken back.
+  await Insert(page, 'Ran');
+  await Tap(page, 'Gauche');
+  await Tap(page, 'Gauche');
+  await Insert(page, 'e');
+  await Tap(page, 'Droite');
+  // A word still being composed by the phone's keyboard is typed before the next key.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Input.imeSetComposition', { text: 'éx', selectionStart: 2, selectionEnd: 2 });
+  await cdp.detach();
   await Tap(page, 'Effacer');
-  await Insert(page, 'é');
-  await WaitFor(page, 'quel est ton nom  René', 'the name typed on the phone');
+  await WaitFor(page, (rows) => rows.some((row) => row.trimEnd().endsWith('quel est ton nom  René')), 'the name typed on the phone');
   await Tap(page, 'Entrée');
   await WaitFor(page, 'A toi de jouer, René');
 
@@ -80,6 +89,17 @@ test('a phone plays a whole game with touches and its own keyboard', async () =>
   await WaitFor(page, 'Voulez vous rejouer(o/n)', 'the replay prompt', 30000);
   await Insert(page, 'n');
   await WaitFor(page, 'Quitter', 'the menu again');
+  const Marked = (rows) => { const row = rows.find((line) => line.includes('<')); return row && row.split('<')[0].trim(); };
+  await WaitFor(page, (rows) => Marked(rows) === 'Jouer', 'the marker on Jouer');
+  await Tap(page, 'Bas');
+  await WaitFor(page, (rows) => Marked(rows) === 'Régles', 'the marker down on the rules');
+  await Tap(page, 'Haut');
+  await WaitFor(page, (rows) => Marked(rows) === 'Jouer', 'the marker back up');
+  await Tap(page, 'Bas');
+  await Tap(page, 'Entrée');
+  await WaitFor(page, 'Les règles sont simples');
+  await Tap(page, 'Échap');
+  await WaitFor(page, 'Quitter', 'the menu from the rules');
 
   // Turned on its side: the keys beside the screen, which fills the height.
   await page.setViewport({ ...phone, width: 844, height: 390 });
