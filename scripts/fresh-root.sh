@@ -109,6 +109,8 @@ Mirror() {
 CarryIn() {  # root
     local root=$1 file
     mkdir -p "$root/etc/apt/sources.list.d" "$root/etc/apt/apt.conf.d" "$root/usr/local/share/ca-certificates"
+    # The machine's sources in place of the one debootstrap wrote, which would name them twice.
+    rm -f "$root/etc/apt/sources.list"
     for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
         [ -f "$file" ] && cp "$file" "$root$file"
     done
