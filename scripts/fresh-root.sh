@@ -195,20 +195,22 @@ sys.exit(status)
 PYTHON
 }
 
-# Without the packages, as the player: status 2 and the apt-get line, which is then run as root.
-printedLine=
+# Without the packages, as the player: status 2 and the apt-get line, which is then run as root
+# (kept in a file: each step runs in a subshell of its own).
 StopsWithLine() {  # root target
     local status
     AsPlayer "$1" "make $2" </dev/null >"$work/stop.out" 2>&1
     status=$?
     cat "$work/stop.out"
-    printedLine=$(sed -n 's/^  \(sudo .*apt-get .*\)$/\1/p' "$work/stop.out" | tail -n 1)
+    sed -n 's/^  \(sudo .*apt-get .*\)$/\1/p' "$work/stop.out" | tail -n 1 >"$work/printed-line"
     [ $status -eq 2 ] || { echo "expected status 2, got $status"; return 1; }
-    [ -n "$printedLine" ] || { echo "no sudo apt-get line printed"; return 1; }
+    [ -s "$work/printed-line" ] || { echo "no sudo apt-get line printed"; return 1; }
 }
 RunPrintedLine() {  # root
-    echo "+ $printedLine"
-    [ -n "$printedLine" ] && AsRoot "$1" "$printedLine" </dev/null
+    local line
+    line=$(cat "$work/printed-line")
+    echo "+ $line"
+    [ -n "$line" ] && AsRoot "$1" "$line" </dev/null
 }
 
 echo "Fresh Debian 12 roots in $work, repository $repository at $(git -C "$repository" rev-parse --short HEAD)"
