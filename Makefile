@@ -75,11 +75,12 @@ clean:
 # The web page: the build gathers it in build/site/ (index.html, index.js, index.wasm and the
 # page's other files, nothing of the build), compiled by Debian's emscripten.
 SITE := $(BUILD)/site
-# Emscripten builds the page; Node runs the compiler's own scripts.
-WEB_PACKAGES := emscripten nodejs
-# The page's tests drive Debian's Chromium through puppeteer-core, installed from its lock file
-# by npm (a package of its own: Debian's Node.js does not carry it).
-TEST_PACKAGES += $(WEB_PACKAGES) chromium npm
+# Emscripten builds the page; Node runs the compiler's own scripts. The page's icons are drawn
+# by the desktop icons' tool, which writes PNG.
+WEB_PACKAGES := emscripten nodejs libpng-dev
+# The page's tests drive Debian's Chromium and Firefox ESR through puppeteer-core, installed from
+# its lock file by npm (a package of its own: Debian's Node.js does not carry it).
+TEST_PACKAGES += $(WEB_PACKAGES) chromium firefox-esr npm
 
 .PHONY: web web-deps play-web web-test-deps
 

@@ -90,8 +90,6 @@ protected:
 
     // A keystroke for the console, dropped when `arrivedLimit` are already waiting.
     void Arrive(const Keystroke& key);
-    bool KeysArrived() const { return !arrived.empty(); }
-    void ForgetKeys() { arrived.clear(); }
     // The surface lost what it showed: the held frame is drawn again, once its interval allows,
     // or at once.
     void Redraw() { dirty = true; }
@@ -119,6 +117,10 @@ protected:
     std::int64_t NextWakeNs(std::int64_t targetNs) const;
 
 private:
+    static constexpr std::int64_t longAgo = std::numeric_limits<std::int64_t>::min();
+    Surface& Self() { return static_cast<Surface&>(*this); }
+    const Surface& Self() const { return static_cast<const Surface&>(*this); }
+
     // One copy of the drawing path, wherever a frame is drawn from: the page's download is
     // smaller for it.
     [[gnu::noinline]] void DrawHeld(std::int64_t realNs);
@@ -133,10 +135,6 @@ private:
     Palette palette{};
     bool havePicture = false;
     bool dirty = false;
-    static constexpr std::int64_t longAgo = std::numeric_limits<std::int64_t>::min();
-    Surface& Self() { return static_cast<Surface&>(*this); }
-    const Surface& Self() const { return static_cast<const Surface&>(*this); }
-
     std::int64_t drawFromNs = longAgo;  // no frame before this real time: the frame interval
     std::int64_t blinkDueNs = never;
     std::int64_t lastShownNs = 0;

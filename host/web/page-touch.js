@@ -46,7 +46,11 @@ Module.touch = (() => {
 
   // A tap gives the key at once; a key or a screen reader's activation comes as a click alone.
   for (const button of keys.querySelectorAll('button[data-code]')) {
-    const press = () => send(button.dataset.code, button.dataset.key);
+    const press = () => {
+      // A word the phone's keyboard is still composing comes before the key.
+      if (typing.value !== sentinel) Flush();
+      send(button.dataset.code, button.dataset.key);
+    };
     button.addEventListener('pointerdown', (event) => { event.preventDefault(); press(); });
     button.addEventListener('click', (event) => { if (event.detail === 0) press(); });
   }

@@ -79,7 +79,13 @@ Module.page = (() => {
       if (sources.size || pending.length || audio.state !== 'running') return;
       idle = true;
       audio.suspend().catch(() => {});
+      for (const callback of quietWaiters.splice(0)) callback();
     }, idleMs);
+  }
+  // Work that could make the sound stutter waits for the first silence (or runs now, without sound).
+  const quietWaiters = [];
+  function WhenQuiet(callback) {
+    if (Audio()) quietWaiters.push(callback); else callback();
   }
   // Plays 16-bit `samples` from audio time `when` on `ctx`; if that time is past, from where
   // the run would be by now.
@@ -222,7 +228,7 @@ Module.page = (() => {
     Module.touch.Start(TouchKey);
     const ctx = Audio();
     // Browsers let a page sound only after a key or a click; wait for one if this one may not.
-    const ready = () => { if (state === 'loading') { if (ctx && ctx.state !== 'running') { state = 'gate'; Say('Appuyez sur une touche pour commencer.', false); } else Begin(); } };
+    const ready = () => { if (state === 'loading' && !(window.pageLoad && pageLoad.failed)) { if (ctx && ctx.state !== 'running') { state = 'gate'; Say('Appuyez sur une touche pour commencer.', false); } else Begin(); } };
     if (ctx && ctx.state !== 'running') {
       ctx.resume().then(ready, ready);
       setTimeout(ready, 100);
@@ -230,12 +236,18 @@ Module.page = (() => {
       ready();
     }
   };
+  // Before its first frame the program has not started: the page failed to load, and says why.
   Module.onAbort = (what) => {
     state = 'failed';
+    if (Module.page.firstFrameMs === null && window.pageLoad) {
+      pageLoad.Fail(what);
+      return;
+    }
     Say('Le programme s\u2019est arrêté sur une erreur interne (' + what + '). Rechargez la page pour recommencer.', false);
   };
 
   return {
+    whenQuiet: WhenQuiet,
     firstFrameMs: null,
     heard,
     get state() { return state; },
@@ -248,7 +260,10 @@ Module.page = (() => {
       }
       const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
       context.putImageData(new ImageData(data, w, h), x, y);
-      if (this.firstFrameMs === null) this.firstFrameMs = performance.now();
+      if (this.firstFrameMs === null) {
+        this.firstFrameMs = performance.now();
+        if (window.pageLoad) pageLoad.Started();
+      }
     },
     sleep(ms, untilKey) {
       return new Promise((resolve) => {
@@ -290,3 +305,10 @@ Module.page = (() => {
     },
   };
 })();
+
+// After one visit the page plays offline: the service worker (sw.js) keeps its files. It comes
+// once the game first falls silent, so that fetching the files again for it never makes a tune
+// stutter.
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  Module.page.whenQuiet(() => navigator.serviceWorker.register('sw.js').catch((error) => console.warn('service worker', error)));
+}

@@ -155,9 +155,8 @@ private:
     std::int64_t typedAtNs = -1;
 };
 
-struct Won {};
 
-TEST(ScreenReader, ABlindPlayerWinsAGameByWhatIsSaid) {
+TEST(ScreenReader, ABlindPlayerWinsAGameByWhatIsSaidAndLeaves) {
     const std::vector<std::string> below = {"Trop petit", "pas assez grand", "legerement avard"};
     const std::vector<std::string> above = {"Trop grand", "plus grand", "retranchement", "au dessus"};
     auto has = [](const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; };
@@ -168,7 +167,7 @@ TEST(ScreenReader, ABlindPlayerWinsAGameByWhatIsSaid) {
     ListeningHost host;
     host.timeLimitNs = 600LL * 1000 * ms;
     int low = 1, high = 1000, guess = 0, hints = 0, menus = 0;
-    bool sawRules = false;
+    bool sawRules = false, won = false;
     const std::int64_t thought = 300 * ms;
     auto type = [&](const std::string& text, std::int64_t atNs) {
         for (char c : text) host.Say({Keystroke{static_cast<std::uint8_t>(c), 0}}, atNs += 30 * ms);
@@ -181,6 +180,7 @@ TEST(ScreenReader, ABlindPlayerWinsAGameByWhatIsSaid) {
             if (menus == 1) host.Say({{0, 80}, {13, 28}}, nowNs + thought);
             if (menus == 2) host.Say({{0, 80}, {0, 80}, {13, 28}}, nowNs + thought);
             if (menus == 3) host.Say({{13, 28}}, nowNs + thought);
+            if (menus == 4) host.Say({{0, 80}, {0, 80}, {0, 80}, {13, 28}}, nowNs + thought);
         }
         if (has(text, "Très facile vous avez jusqu'à 15 essais")) host.Say({{13, 28}}, nowNs + thought);
         if (has(text, "Les règles sont simples")) {
@@ -194,26 +194,32 @@ TEST(ScreenReader, ABlindPlayerWinsAGameByWhatIsSaid) {
             guess = (low + high) / 2;
             type(std::to_string(guess) + "\r", nowNs + thought);
         }
-        if (has(text, "Bravo tu as gagné")) throw Won{};
+        if (has(text, "Bravo tu as gagné")) won = true;
+        if (has(text, "Voulez vous rejouer(o/n)")) host.Say({{'n', 49}}, nowNs + thought);
+        if (has(text, "M E R C I")) host.Say({{13, 28}}, nowNs + 3000 * ms);  // a look at the farewell
     };
     Console console(host);
     Game game(console);
     try {
         game.Run();
-    } catch (const Won&) {
+    } catch (const ProgramEnd&) {
     } catch (const HeadlessHost::OutOfScript&) {
-        ADD_FAILURE() << "no win";
+        ADD_FAILURE() << "no end";
     }
 
     std::string all;
     for (const std::string& text : host.said) all += text + "\n";
     EXPECT_TRUE(sawRules) << all;
+    EXPECT_TRUE(won) << all;
     EXPECT_GE(hints, 1) << all;
     EXPECT_NE(all.find("Essais restants 15"), std::string::npos) << all;
     for (std::size_t i = 1; i < host.said.size(); ++i) EXPECT_NE(host.said[i], host.said[i - 1]) << all;
-    // Three seconds of the title and of the rules: each of their rows said once at most.
-    for (const char* row : {"N U M I R A X", "Présente...", "Allez bon Jeu"})
-        EXPECT_LE(std::count(host.said.begin(), host.said.end(), row), 1) << row << "\n" << all;
+    // Three seconds of the title, the rules and the farewell: each of their rows said once at
+    // most, the blinking address with its row twice at most.
+    for (const char* row : {"N U M I R A X", "Présente...", "Allez bon Jeu", "M E R C I D ' A V O I R J O U E"})
+        EXPECT_EQ(std::count(host.said.begin(), host.said.end(), row), 1) << row << "\n" << all;
+    EXPECT_LE(std::count_if(host.said.begin(), host.said.end(), [&](const std::string& text) { return has(text, "CONTACTEZ"); }), 2)
+        << all;
 }
 
 }  // namespace

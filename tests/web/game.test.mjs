@@ -84,7 +84,10 @@ test('the whole game plays in the page', async () => {
   await WaitFor(page, 'Appuyez sur une touche pour commencer', 'the title of a new run');
   assert.equal(await page.evaluate(() => Module.page.state), 'running');
   assert.deepEqual(page.errors, []);
-  // The page is self-contained: nothing else was fetched.
-  assert.deepEqual([...new Set(server.requested)].sort(), ['/', '/index.js', '/index.wasm']);
+  // The page is self-contained: nothing else was fetched than its own files, which its service
+  // worker keeps.
+  assert.deepEqual([...new Set(server.requested)].sort(),
+                   ['/', '/favicon.png', '/icon-192.png', '/icon-512.png', '/index.html', '/index.js', '/index.wasm',
+                    '/manifest.webmanifest', '/sw.js']);
   await page.close();
 });

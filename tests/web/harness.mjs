@@ -13,7 +13,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 
 export const pageDir = process.env.NUMIRAX_WEB_DIR || path.resolve(here, '../../build/site');
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
 export function Serve(directory = pageDir) {
   if (!fs.existsSync(path.join(directory, 'index.html'))) throw new Error(`no page in ${directory}: build it with make web`);
@@ -21,7 +22,7 @@ export function Serve(directory = pageDir) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     requested.push(name);
-    const file = path.join(directory, name === '/' ? 'index.html' : path.normalize(name));
+    const file = path.join(directory, path.normalize(name.endsWith('/') ? `${name}index.html` : name));
     if (!file.startsWith(directory) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404).end();
       return;
@@ -48,6 +49,25 @@ export function FindChromium() {
   throw new Error('no Chromium found: install it or set CHROMIUM to its path');
 }
 
+// The browser the tests drive: Chromium unless NUMIRAX_BROWSER=firefox. Checks that need
+// Chromium's own protocol (CDP) skip themselves in Firefox, which is driven by WebDriver BiDi.
+export const inFirefox = process.env.NUMIRAX_BROWSER === 'firefox';
+export const needsCdp = inFirefox && 'needs Chromium (CDP)';
+
+// Debian's Firefox ESR, in a fresh profile that puppeteer makes and removes. Without JavaScript
+// is a setting of the whole browser there; Chromium's pages say it each (setJavaScriptEnabled).
+function LaunchFirefox({ autoplay, javaScript }) {
+  return puppeteer.launch({
+    product: 'firefox', protocol: 'webDriverBiDi', headless: true,
+    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+    extraPrefsFirefox: {
+      'media.autoplay.default': autoplay ? 0 : 5, 'media.autoplay.block-webaudio': !autoplay,
+      // No sound device here: a silent stand-in lets Web Audio run.
+      'media.cubeb.force_mock_context': true, 'javascript.enabled': javaScript,
+    },
+  });
+}
+
 // Chromium's sandbox is used wherever it can start. As root it cannot, nor in a container or
 // chroot without user namespaces ("No usable sandbox!"); there the browser runs without it, and
 // the tests say so once.
@@ -61,7 +81,8 @@ function WithoutSandbox(reason) {
   console.error(`# Chromium runs without its sandbox: ${reason}`);
 }
 
-export async function Launch({ autoplay = true } = {}) {
+export async function Launch({ autoplay = true, javaScript = true } = {}) {
+  if (inFirefox) return LaunchFirefox({ autoplay, javaScript });
   if (!sandbox) WithoutSandbox('it cannot start as root');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'numirax-chromium-'));
   // puppeteer adds --headless itself.
@@ -146,7 +167,8 @@ export async function WaitFor(page, test, what = String(test), timeout = 20000) 
 
 // The page queues the keys in the order they come; the program takes them at its own pace.
 export async function Press(page, ...keys) {
-  for (const key of keys) await page.keyboard.press(key);
+  // WebDriver BiDi names no 'Space'.
+  for (const key of keys) await page.keyboard.press(inFirefox && key === 'Space' ? ' ' : key);
 }
 
 export async function Type(page, text) {
@@ -156,6 +178,7 @@ export async function Type(page, text) {
 // A character as a keyboard of another layout types it: puppeteer's keyboard.type sends no
 // key event for characters outside its US layout, so this goes through CDP.
 export async function TypeForeign(page, key, code) {
+  if (inFirefox) return page.keyboard.press(key);  // WebDriver types any character
   const cdp = await page.createCDPSession();
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, text: key, unmodifiedText: key });
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code });

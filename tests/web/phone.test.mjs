@@ -3,7 +3,7 @@
 // keys stand beside the screen, never over it, and the screen keeps its shape and its pixels.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { CanvasAgainstNative, CanvasSize, Launch, OpenGame, Serve, SideOf, WaitFor, WinByHalving } from './harness.mjs';
+import { CanvasAgainstNative, CanvasSize, inFirefox, Launch, OpenGame, Serve, SideOf, WaitFor, WinByHalving } from './harness.mjs';
 
 let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
@@ -30,7 +30,8 @@ async function Insert(page, text) {
   for (const character of text) await page.keyboard.sendCharacter(character);
 }
 
-test('a phone plays a whole game with touches and its own keyboard', async () => {
+// Firefox's WebDriver BiDi here dispatches no touch on a desktop window.
+test('a phone plays a whole game with touches and its own keyboard', { skip: inFirefox && 'needs a touch screen (Chromium)' }, async () => {
   const page = await OpenGame(browser, server.url, {
     prepare: async (page) => {
       await page.setViewport(phone);
@@ -66,7 +67,10 @@ test('a phone plays a whole game with touches and its own keyboard', async () =>
   await Tap(page, 'Gauche');
   await Insert(page, 'e');
   await Tap(page, 'Droite');
-  await Insert(page, 'éx');
+  // A word still being composed by the phone's keyboard is typed before the next key.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Input.imeSetComposition', { text: 'éx', selectionStart: 2, selectionEnd: 2 });
+  await cdp.detach();
   await Tap(page, 'Effacer');
   await WaitFor(page, (rows) => rows.some((row) => row.trimEnd().endsWith('quel est ton nom  René')), 'the name typed on the phone');
   await Tap(page, 'Entrée');

@@ -3,7 +3,7 @@
 // game won by halving; the screen's text twin is there to read at any time.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { hints, Launch, OpenGame, Press, Serve, Type } from './harness.mjs';
+import { hints, Launch, needsCdp, OpenGame, Press, Serve, Type } from './harness.mjs';
 
 // A hint as a screen reader says it: runs of blanks as one.
 const Spoken = (text) => text.replace(/ +/g, ' ');
@@ -51,7 +51,7 @@ function Listener(cdp) {
   };
 }
 
-test('a screen reader user plays a whole game from what the page says', async () => {
+test('a screen reader user plays a whole game from what the page says', { skip: needsCdp }, async () => {
   const page = await OpenGame(browser, server.url);
   const cdp = await page.createCDPSession();
   await cdp.send('Accessibility.enable');

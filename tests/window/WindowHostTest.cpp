@@ -226,7 +226,9 @@ TEST_F(Window, AWaitWakesToDrawTheBlinkingCursor) {
     host->Present(frame);
     host->DrawNow();
     const int shown = host->FramesShown();
-    host->WaitUntil(0, 350'000'000, true);  // three turns at least
+    // Virtual 0 was the window's opening, up to 200 ms of catching up ago: the wait lasts half
+    // a second at least, four turns.
+    host->WaitUntil(0, 700'000'000, true);
     EXPECT_GE(host->FramesShown() - shown, 3);
 }
 

@@ -1,0 +1,73 @@
+// When the page cannot run it says why, in French, in one line: without JavaScript, opened from
+// the disk, a file that does not arrive or arrives damaged, the program stopping as it starts.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { Launch, inFirefox, pageDir, Serve } from './harness.mjs';
+
+let server, browser;
+before(async () => { server = await Serve(); browser = await Launch(); });
+after(async () => { await browser?.close(); await server?.close(); });
+
+const Message = (page) => page.$eval('#message', (element) => element.innerText.trim());
+const failed = 'Le jeu n\u2019a pas pu se charger : ';
+
+const failures = [
+  { what: 'the script missing', block: 'index.js', says: 'le fichier index.js n\u2019est pas arrivé.' },
+  { what: 'the WebAssembly missing', block: 'index.wasm', says: 'le fichier index.wasm n\u2019est pas arrivé.' },
+  { what: 'the WebAssembly damaged', damage: 'index.wasm', says: 'le fichier index.wasm est endommagé.' },
+  // A canvas the browser will not draw on: the program stops at its first frame.
+  { what: 'the program stopping as it starts', before: () => { HTMLCanvasElement.prototype.getContext = () => null; },
+    says: 'le programme s\u2019est arrêté au démarrage.' },
+];
+
+for (const { what, block, damage, before: prepare, says } of failures) {
+  test(`${what}: the page says so in French`, async () => {
+    // A context of its own: no service worker of an earlier visit serves the files.
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    try {
+      if (prepare) await page.evaluateOnNewDocument(prepare);
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        const name = new URL(request.url()).pathname.slice(1);
+        if (name === block) request.abort();
+        else if (name === damage) request.respond({ status: 200, contentType: 'application/wasm', body: 'not a program' });
+        else request.continue();
+      });
+      await page.goto(server.url);
+      await page.waitForFunction((text) => document.getElementById('message').innerText.includes(text), { timeout: 20000, polling: 25 }, says);
+      assert.equal(await Message(page), failed + says);
+      assert.equal(await page.evaluate(() => document.getElementById('message').hidden), false);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('opened from the disk, the page says to serve it, and the game does not start', async () => {
+  const page = await browser.newPage();
+  try {
+    // Once the game's script and its WebAssembly have loaded or failed: the moments it could say
+    // something else, or start.
+    await page.goto(`file://${path.resolve(pageDir, 'index.html')}`, { waitUntil: 'networkidle0' });
+    assert.match(await Message(page), /^Ce jeu ne s’ouvre pas depuis le disque : ouvrez-le par un serveur web \(make play-web/);
+    assert.equal(await page.evaluate(() => Module.page.state), 'loading');
+  } finally {
+    await page.close();
+  }
+});
+
+test('without JavaScript, the page says the game needs it', async () => {
+  // Firefox turns JavaScript off for the whole browser; Chromium for a page.
+  const quiet = inFirefox ? await Launch({ javaScript: false }) : browser;
+  const page = await quiet.newPage();
+  try {
+    if (!inFirefox) await page.setJavaScriptEnabled(false);
+    await page.goto(server.url);
+    assert.equal(await Message(page), 'Le jeu NUMIRAX a besoin de JavaScript : activez-le dans votre navigateur pour jouer.');
+  } finally {
+    await page.close();
+    if (quiet !== browser) await quiet.close();
+  }
+});
