@@ -180,7 +180,10 @@ sys.path.insert(0, sys.argv[1])
 from pseudo_terminal import ENTER, UP, Terminal
 terminal = Terminal(["bash", "-c", sys.argv[2]], rows=30, columns=80)
 try:
-    terminal.WaitFor("Appuyez sur une touche pour commencer", timeout=900)
+    title = "Appuyez sur une touche pour commencer"
+    # The build comes first; a make that ends before the title ends the wait.
+    terminal.WaitUntil(lambda: title in terminal.Text() or terminal.process.poll() is not None, 900, "the title")
+    assert title in terminal.Text(), "make play ended with %s before the title" % terminal.process.poll()
     terminal.Send(b" ")
     terminal.WaitFor("Quitter")
     terminal.Send(UP, ENTER)
