@@ -109,6 +109,8 @@ Mirror() {
 CarryIn() {  # root
     local root=$1 file
     mkdir -p "$root/etc/apt/sources.list.d" "$root/etc/apt/apt.conf.d" "$root/usr/local/share/ca-certificates"
+    # The machine's sources in place of the one debootstrap wrote, which would name them twice.
+    rm -f "$root/etc/apt/sources.list"
     for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
         [ -f "$file" ] && cp "$file" "$root$file"
     done
@@ -178,7 +180,10 @@ sys.path.insert(0, sys.argv[1])
 from pseudo_terminal import ENTER, UP, Terminal
 terminal = Terminal(["bash", "-c", sys.argv[2]], rows=30, columns=80)
 try:
-    terminal.WaitFor("Appuyez sur une touche pour commencer", timeout=900)
+    title = "Appuyez sur une touche pour commencer"
+    # The build comes first; a make that ends before the title ends the wait.
+    terminal.WaitUntil(lambda: title in terminal.Text() or terminal.process.poll() is not None, 900, "the title")
+    assert title in terminal.Text(), "make play ended with %s before the title" % terminal.process.poll()
     terminal.Send(b" ")
     terminal.WaitFor("Quitter")
     terminal.Send(UP, ENTER)
@@ -193,20 +198,22 @@ sys.exit(status)
 PYTHON
 }
 
-# Without the packages, as the player: status 2 and the apt-get line, which is then run as root.
-printedLine=
+# Without the packages, as the player: status 2 and the apt-get line, which is then run as root
+# (kept in a file: each step runs in a subshell of its own).
 StopsWithLine() {  # root target
     local status
     AsPlayer "$1" "make $2" </dev/null >"$work/stop.out" 2>&1
     status=$?
     cat "$work/stop.out"
-    printedLine=$(sed -n 's/^  \(sudo .*apt-get .*\)$/\1/p' "$work/stop.out" | tail -n 1)
+    sed -n 's/^  \(sudo .*apt-get .*\)$/\1/p' "$work/stop.out" | tail -n 1 >"$work/printed-line"
     [ $status -eq 2 ] || { echo "expected status 2, got $status"; return 1; }
-    [ -n "$printedLine" ] || { echo "no sudo apt-get line printed"; return 1; }
+    [ -s "$work/printed-line" ] || { echo "no sudo apt-get line printed"; return 1; }
 }
 RunPrintedLine() {  # root
-    echo "+ $printedLine"
-    [ -n "$printedLine" ] && AsRoot "$1" "$printedLine" </dev/null
+    local line
+    line=$(cat "$work/printed-line")
+    echo "+ $line"
+    [ -n "$line" ] && AsRoot "$1" "$line" </dev/null
 }
 
 echo "Fresh Debian 12 roots in $work, repository $repository at $(git -C "$repository" rev-parse --short HEAD)"
