@@ -115,3 +115,25 @@ test('a phone plays a whole game with touches and its own keyboard', { skip: inF
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('keys typed on a keyboard while the phone\'s text input has the focus act once each', async () => {
+  const page = await OpenGame(browser, server.url);
+  await WaitFor(page, 'Appuyez sur une touche pour commencer');
+  await page.keyboard.press('Space');
+  await WaitFor(page, 'Quitter');
+  await page.keyboard.press('Enter');
+  await WaitFor(page, 'quel est ton nom');
+  await page.evaluate(() => { document.getElementById('keys').hidden = false; });
+  await page.click('#keyboard');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+  await page.keyboard.type('Abc');
+  await page.keyboard.press('Backspace');
+  await WaitFor(page, (rows) => rows.some((row) => row.trimEnd().endsWith('quel est ton nom  Ab')), 'each key once');
+  // Ctrl+C is a key, not text: the break.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await WaitFor(page, '*Rupture*');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
