@@ -2,7 +2,8 @@
 remaps a key for each, and back. The window keeps up: once the flood is over it is idle at once,
 and its memory is where it was.
 
-usage: test_window_flood.py PROGRAM
+usage: test_window_flood.py PROGRAM [--sanitized]
+(a sanitizer's allocator keeps what is freed: the memory is then not compared)
 """
 import os
 import subprocess
@@ -31,7 +32,7 @@ def ResidentKb(pid):
     return 0
 
 
-def main(program):
+def main(program, sanitized):
     server, display = StartDisplay()
     environment = {"DISPLAY": display, "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "SDL_AUDIODRIVER": "dummy"}
     for copied in ("LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"):
@@ -56,7 +57,7 @@ def main(program):
         grown = ResidentKb(game.pid) - before
         assert game.poll() is None, "the window ended"
         assert share < 0.1, "%.0f %% of a core after the flood" % (share * 100)
-        assert grown < GROWTH_KB, "%d KB more after the flood" % grown
+        assert sanitized or grown < GROWTH_KB, "%d KB more after the flood" % grown
     finally:
         game.terminate()
         game.wait()
@@ -66,4 +67,4 @@ def main(program):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], "--sanitized" in sys.argv[2:])
