@@ -8,12 +8,22 @@ namespace numirax::pixels {
 namespace {
 
 // `weight` / 256 of b, the rest of a, each channel rounded; red and blue share one multiply.
-std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
-    if (weight == 0 || a == b) return a;
+// Exact for a == b and for weight 0 too.
+inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
     const std::uint32_t keep = 256 - weight;
     const std::uint32_t redBlue = (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight + 0x800080u) >> 8) & 0xFF00FFu;
     const std::uint32_t green = (((a & 0xFF00u) * keep + (b & 0xFF00u) * weight + 0x8000u) >> 8) & 0xFF00u;
     return 0xFF000000u | redBlue | green;
+}
+
+std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+    return weight == 0 || a == b ? a : Mix(a, b, weight);
+}
+
+// A whole row without Blend's shortcuts: the loop has no branch and takes several pixels at once.
+void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight, std::uint32_t* out,
+               int count) {
+    for (int x = 0; x < count; ++x) out[x] = Mix(upper[x], lower[x], weight);
 }
 
 }  // namespace
@@ -94,7 +104,7 @@ void SharpScaler::Scale(const std::uint32_t* picture, const Rect& area, std::uin
             continue;
         }
         const std::uint32_t* lower = ScaledRow(picture, row.second, row.first, area);
-        for (int x = 0; x < area.width; ++x) target[x] = Blend(upper[x], lower[x], row.weight);
+        BlendRows(upper, lower, row.weight, target, area.width);
     }
 }
 

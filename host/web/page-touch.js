@@ -87,6 +87,8 @@ Module.touch = (() => {
     // A key event of the page: whether the typing input will deliver it as text instead.
     Typed(event) {
       if (event.target !== typing) return false;
+      // Ctrl and Alt forms insert nothing: they are keys (AltGr types characters).
+      if ((event.ctrlKey || event.altKey || event.metaKey) && !event.getModifierState('AltGraph')) return false;
       return event.key === 'Backspace' || event.key === 'Unidentified' || event.key === 'Process' ||
              Array.from(event.key).length === 1;
     },

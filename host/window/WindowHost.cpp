@@ -74,6 +74,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::stri
         return nullptr;  // the destructor closes what was opened
     }
     SDL_SetWindowMinimumSize(host->window, 160, 120);
+    host->keymapChanges = std::make_unique<KeymapChanges>(host->window);
     SDL_StartTextInput();
     host->RestartPacing();  // virtual 0 is now, with the window open
     if (settings.muted) host->tones.Mute();
@@ -87,6 +88,7 @@ void WindowHost::GiveBack() {
     givenBack = true;
     StopPacing();
     tones.Close();
+    keymapChanges.reset();  // before the display closes
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -105,8 +107,8 @@ void WindowHost::ThrowIfClosed() {
     }
 }
 
-// The console polls far more often than anyone types: events are taken at most once a
-// millisecond outside a wait.
+// The console polls far more often than anyone types: outside a wait, events are taken at
+// most once a frame, as the terminal looks at its keys (each look reads the display).
 void WindowHost::Poll(std::int64_t realNs, bool woken) {
     if (woken || realNs - lastPumpNs >= pumpIntervalNs) {
         lastPumpNs = realNs;
@@ -121,6 +123,7 @@ void WindowHost::Poll(std::int64_t realNs, bool woken) {
 // keeps its pace and a flood ends when its events do. (SDL_PollEvent would read the display
 // again for every event taken.)
 void WindowHost::TakeEvents() {
+    if (keymapChanges) keymapChanges->Release();
     SDL_PumpEvents();
     SDL_Event batch[eventsPerPass];
     const int count = SDL_PeepEvents(batch, eventsPerPass, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -167,6 +170,7 @@ bool WindowHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, bool) {
     if (wakeNs > realNs) {
         const auto timeoutMs = static_cast<int>(std::min<std::int64_t>((wakeNs - realNs + 999'999) / 1'000'000, 1'000'000));
         SDL_Event event;
+        if (keymapChanges) keymapChanges->Release();
         if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
     }
     return true;

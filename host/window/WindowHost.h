@@ -26,6 +26,7 @@
 #include "host/pixels/Renderer.h"
 #include "host/realtime/RealClock.h"
 #include "host/realtime/RealTimeHost.h"
+#include "host/window/KeymapChanges.h"
 #include "host/window/Keys.h"
 #include "host/window/Layout.h"
 #include "host/pixels/SharpScaler.h"
@@ -65,7 +66,7 @@ public:
 
 private:
     WindowHost() : RealTimeHost(MonotonicNs()) {}
-    static constexpr std::int64_t pumpIntervalNs = 1'000'000;
+    static constexpr std::int64_t pumpIntervalNs = realtime::frameIntervalNs;
     static constexpr int eventsPerPass = 64;
     // When no key is awaited, virtual time may run a little ahead of real time, as in the
     // terminal: the console's passes then come in bursts, with one sleep after each, rather
@@ -97,6 +98,7 @@ private:
     std::vector<pixels::Rect> areas;  // of the viewport, scaled again
     std::vector<SDL_Rect> changed;    // of the window, sent to the screen
 
+    std::unique_ptr<KeymapChanges> keymapChanges;
     KeyReader keyReader;
     std::vector<Keystroke> decoded;
     std::int64_t lastPumpNs = 0;

@@ -158,6 +158,26 @@ TEST(LineInput, RefusedNameIsAskedAgain) {
     EXPECT_EQ(CellsText(screen, 4, 1, 23), "quel est ton nom  Jean ");
 }
 
+// While a line is typed the frame says what it is read as and where it starts, so a surface
+// can offer the matching keyboard and read out the prompt alone; nothing once it is read.
+TEST(LineInput, TheFrameTellsTheLineBeingTyped) {
+    auto typing = [](LineInput kind, int row, int column) {
+        return [=](const Frame& frame) {
+            return frame.lineInput == kind && frame.lineRow == row && frame.lineColumn == column;
+        };
+    };
+    Rig rig;
+    // Each answer is typed only once the frame shows its line.
+    rig.host.When(typing(LineInput::Words, 1, 19), {Key('A'), Key('d'), Key('a'), keys::enter});
+    rig.host.When(typing(LineInput::Number, 14, 22), {Key('4'), Key('2'), keys::enter});
+    Console& console = StartGraphics(rig);
+    EXPECT_EQ(console.InputText("quel est ton nom  ", false), "Ada");
+    EXPECT_EQ(console.Screen().lineInput, LineInput::None);
+    console.MoveCursor(14, 20);
+    EXPECT_EQ(console.InputSingle("", true), 42.0f);
+    EXPECT_EQ(console.Screen().lineInput, LineInput::None);
+}
+
 // The guess of the game: "? " at row 14, column 20, and the re-ask below it.
 TEST(LineInput, WorkedExampleOfTheGuess) {
     const struct {

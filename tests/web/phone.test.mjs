@@ -3,7 +3,7 @@
 // keys stand beside the screen, never over it, and the screen keeps its shape and its pixels.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { CanvasAgainstNative, CanvasSize, inFirefox, Launch, OpenGame, Serve, SideOf, WaitFor, WinByHalving } from './harness.mjs';
+import { CanvasAgainstNative, CanvasSize, inFirefox, Launch, OpenGame, Press, Serve, SideOf, Type, WaitFor, WinByHalving } from './harness.mjs';
 
 let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
@@ -112,6 +112,28 @@ test('a phone plays a whole game with touches and its own keyboard', { skip: inF
 
   assert.equal(await page.evaluate(() => window.keyEvents), 0, 'no key event');
   assert.equal(await page.evaluate(() => getComputedStyle(document.body).userSelect), 'none');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('keys typed on a keyboard while the phone\'s text input has the focus act once each', async () => {
+  const page = await OpenGame(browser, server.url);
+  await WaitFor(page, 'Appuyez sur une touche pour commencer');
+  await Press(page, 'Space');
+  await WaitFor(page, 'Quitter');
+  await Press(page, 'Enter');
+  await WaitFor(page, 'quel est ton nom');
+  await page.evaluate(() => { document.getElementById('keys').hidden = false; });
+  await page.click('#keyboard');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+  await Type(page, 'Abc');
+  await Press(page, 'Backspace');
+  await WaitFor(page, (rows) => rows.some((row) => row.trimEnd().endsWith('quel est ton nom  Ab')), 'each key once');
+  // Ctrl+C is a key, not text: the break.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await WaitFor(page, '*Rupture*');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
