@@ -10,7 +10,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import CheckGivenBack, DOWN, PassTitle, QuitAndCheck, Run, Terminal  # noqa: E402
+from harness import CheckGivenBack, DOWN, UP, MarkedEntry, PassTitle, QuitAndCheck, Run, Terminal  # noqa: E402
 from processes import Threads  # noqa: E402
 
 RATE = 48000  # the disk driver has no rate of its own and takes the one asked for
@@ -67,6 +67,23 @@ def Tones(samples):
     return tones
 
 
+def NameColour(terminal):
+    """The colour the title's flashing name is drawn in (its N), wherever the grid stands."""
+    for row, line in enumerate(terminal.Lines()):
+        if "N   U   M" in line:
+            cell = terminal.screen.buffer[row][line.index("N   U   M")]
+            return cell.fg, cell.bold
+    return None
+
+
+def SecondTitlePass(terminal):
+    """Waits for the title's name to change colour: a pass, and its tune, are over. (Each pass
+    draws it in a colour drawn at random: the same one twice running only now and then.)"""
+    terminal.WaitFor("N   U   M   I   R   A   X")
+    first = NameColour(terminal)
+    terminal.WaitUntil(lambda: NameColour(terminal) != first, timeout=20, what="a second pass of the title")
+
+
 def StandardError(scratch):
     with open(os.path.join(scratch, "err"), "rb") as err:
         return err.read()
@@ -77,12 +94,18 @@ def test_title_tune_is_heard_in_order_and_the_device_closes_after_it(program):
         terminal = Started(program, scratch, DiskDriver(scratch))
         try:
             terminal.WaitFor("Appuyez sur une touche pour commencer")
-            terminal.Pump(3.3)  # two passes and a little
+            # Two passes of the tune, and the third begun.
+            terminal.WaitUntil(lambda: os.path.exists(os.path.join(scratch, "sound.raw")) and
+                               len(Tones(Recording(scratch))) > 6, timeout=20, what="two passes of the tune")
             PassTitle(terminal)
             # The tune plays out, then the device closes: the audio thread goes away.
             terminal.WaitUntil(lambda: Threads(terminal.process.pid) == 1, timeout=5, what="the device closed")
             size = os.path.getsize(os.path.join(scratch, "sound.raw"))
-            terminal.Pump(1.0)
+            # The menu, idle and then answering keys, opens no device and writes no sound.
+            for key, entry in ((DOWN, "Régles"), (UP, "Jouer")):
+                terminal.Send(key)
+                terminal.WaitUntil(lambda: MarkedEntry(terminal) == entry, what="the marker on " + entry)
+            assert Threads(terminal.process.pid) == 1
             assert os.path.getsize(os.path.join(scratch, "sound.raw")) == size, "the idle menu writes sound"
             QuitAndCheck(terminal, DOWN, DOWN, DOWN)
         finally:
@@ -103,10 +126,9 @@ def test_no_device_plays_on_silently_and_writes_only_the_screen(program):
     with tempfile.TemporaryDirectory() as scratch:
         terminal = Started(program, scratch, NoDevice())
         try:
-            terminal.WaitFor("Appuyez sur une touche pour commencer")
-            terminal.Pump(2.0)
+            SecondTitlePass(terminal)  # the first pass's tune asked for the device
             PassTitle(terminal)
-            assert Threads(terminal.process.pid) == 1
+            terminal.WaitUntil(lambda: Threads(terminal.process.pid) == 1, timeout=5, what="no thread left")
             QuitAndCheck(terminal, DOWN, DOWN, DOWN)
             assert b"ALSA" not in bytes(terminal.received)
         finally:
@@ -119,8 +141,7 @@ def test_muted_never_opens_the_device(program):
         with tempfile.TemporaryDirectory() as scratch:
             terminal = Started(program, scratch, dict(DiskDriver(scratch), **environment), *arguments)
             try:
-                terminal.WaitFor("Appuyez sur une touche pour commencer")
-                terminal.Pump(2.0)
+                SecondTitlePass(terminal)  # the first pass's tune would have asked for the device
                 assert Threads(terminal.process.pid) == 1, "%s %s" % (arguments, environment)
                 PassTitle(terminal)
                 QuitAndCheck(terminal, DOWN, DOWN, DOWN)

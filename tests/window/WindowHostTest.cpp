@@ -245,6 +245,8 @@ TEST_F(Window, ClosingItEndsTheProgramOnce) {
     EXPECT_NO_THROW(host->WaitUntil(0, 1'000, false));
 }
 
+// A sanitizer's allocator keeps what is freed on purpose: memory figures mean nothing there.
+#if !defined(__SANITIZE_ADDRESS__)
 // Resident memory in KB, from /proc.
 long ResidentKb() {
     std::FILE* status = std::fopen("/proc/self/statm", "r");
@@ -256,8 +258,6 @@ long ResidentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// A sanitizer's allocator keeps what is freed on purpose: memory figures mean nothing there.
-#if !defined(__SANITIZE_ADDRESS__)
 TEST_F(Window, ALargeWindowMadeSmallAgainGivesBackWhatItTook) {
     std::unique_ptr<WindowHost> host = OpenAt(960, 720);
     ASSERT_TRUE(host);
