@@ -243,7 +243,9 @@ Module.page = (() => {
       pageLoad.Fail(what);
       return;
     }
-    Say('Le programme s\u2019est arrêté sur une erreur interne (' + what + '). Rechargez la page pour recommencer.', false);
+    // The toolchain's own words stay in the console, for whoever looks there; the player is told in French.
+    console.error(what);
+    Say('Le programme s\u2019est arrêté sur une erreur interne. Rechargez la page pour recommencer.', false);
   };
 
   return {

@@ -45,6 +45,23 @@ for (const { what, block, damage, before: prepare, says } of failures) {
   });
 }
 
+// Once the game runs, a program that stops says so in French too, with no word of the toolchain.
+test('the program stopping after its first frame: the page says so in French', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.Module?.page?.firstFrameMs != null, { timeout: 20000, polling: 25 });
+    // As a failed allocation or a broken invariant would: the runtime's own abort.
+    await page.evaluate(() => { try { abort('Assertion failed'); } catch { /* the abort also throws */ } });
+    const says = 'Le programme s\u2019est arrêté sur une erreur interne. Rechargez la page pour recommencer.';
+    await page.waitForFunction((text) => document.getElementById('message').innerText.includes(text), { timeout: 20000, polling: 25 }, says);
+    assert.equal(await Message(page), says);
+  } finally {
+    await context.close();
+  }
+});
+
 test('opened from the disk, the page says to serve it, and the game does not start', async () => {
   const page = await browser.newPage();
   try {
