@@ -37,10 +37,9 @@ void Include(std::vector<pixels::Rect>& areas, const pixels::Rect& area) {
 }  // namespace
 
 std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::string& problem) {
-    // A software present through an accelerated framebuffer costs several times more and
-    // starts a crowd of threads; the picture is small enough to be drawn by the processor.
+    // A window surface kept by an accelerated renderer costs several times more and starts a
+    // crowd of threads; the picture is small enough to be drawn by the processor.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // Without X11 or Wayland there is nothing to show a window on; asking SDL would only add
     // the complaints of the libraries it tries.
     const bool named = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
@@ -68,8 +67,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::stri
     }
     host->window = SDL_CreateWindow("NUMIRAX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                     SDL_WINDOW_RESIZABLE);
-    if (host->window) host->renderer = SDL_CreateRenderer(host->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!host->renderer) {
+    if (!host->window || !SDL_GetWindowSurface(host->window)) {
         problem = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;  // the destructor closes what was opened
     }
@@ -89,10 +87,6 @@ void WindowHost::GiveBack() {
     StopPacing();
     tones.Close();
     keymapChanges.reset();  // before the display closes
-    if (texture) SDL_DestroyTexture(texture);
-    texture = nullptr;
-    if (renderer) SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -198,32 +192,33 @@ void WindowHost::DrawNow() {
     DrawWaiting(realNs);
 }
 
-bool WindowHost::FitTexture(int width, int height) {
-    if (texture && textureWidth == width && textureHeight == height) return true;
-    const bool smaller = static_cast<std::int64_t>(width) * height < static_cast<std::int64_t>(textureWidth) * textureHeight;
-    if (texture) SDL_DestroyTexture(texture);
-    texture = nullptr;
-    // What a larger window took goes back to the system: the allocator keeps freed memory
-    // otherwise, and a window once made huge would keep its size in memory for the run.
-    if (smaller) malloc_trim(0);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    textureWidth = width;
-    textureHeight = height;
-    if (!texture) return false;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    return true;
+// The window's own surface takes the scaled picture as it is when it keeps each pixel as
+// 0x00RRGGBB in 32 bits (X11 and Wayland do); otherwise each area is scaled aside and
+// converted.
+bool WindowHost::TakesArgb(const SDL_Surface& surface) {
+    const SDL_PixelFormat& format = *surface.format;
+    return format.BytesPerPixel == 4 && format.Rmask == 0x00FF0000u && format.Gmask == 0x0000FF00u &&
+           format.Bmask == 0x000000FFu;
 }
 
-// A draw that fails part way has used up the renderer's damage: the next one repaints the
+// A draw that fails part way leaves the window's surface in doubt: the next one repaints the
 // whole window.
 realtime::Drawn WindowHost::Draw(const Frame& frame, std::int64_t realNs) {
     using realtime::DrawOutcome;
     const std::vector<pixels::Rect>& damage = picture.Render(frame, realNs);
     const std::int64_t nextBlinkNs = picture.NextChangeNs(realNs);
     const int width = picture.Width(), height = picture.Height();
-    int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    const Layout layout = LayoutFor(outputWidth, outputHeight, width, height);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) {
+        wholeWindow = true;
+        return {DrawOutcome::Failed, nextBlinkNs};
+    }
+    // What a larger window took goes back to the system: the allocator keeps freed memory
+    // otherwise, and a window once made huge would keep its size in memory for the run.
+    const std::int64_t surfaceArea = static_cast<std::int64_t>(surface->w) * surface->h;
+    if (surfaceArea < shownSurfaceArea) malloc_trim(0);
+    shownSurfaceArea = surfaceArea;
+    const Layout layout = LayoutFor(surface->w, surface->h, width, height);
     const SDL_Rect& view = layout.viewport;
     // Nothing to show, or nowhere to show it (a window made tiny): an exposure draws it later.
     if (width == 0 || height == 0 || view.w == 0 || view.h == 0) return {DrawOutcome::Unchanged, nextBlinkNs};
@@ -233,10 +228,6 @@ realtime::Drawn WindowHost::Draw(const Frame& frame, std::int64_t realNs) {
     }
     if (!(layout == shownLayout)) wholeWindow = true;
     shownLayout = layout;
-    if (!FitTexture(view.w, view.h)) {
-        wholeWindow = true;
-        return {DrawOutcome::Failed, nextBlinkNs};
-    }
     if (damage.empty() && !wholeWindow) return {DrawOutcome::Unchanged, nextBlinkNs};
 
     areas.clear();
@@ -245,38 +236,39 @@ realtime::Drawn WindowHost::Draw(const Frame& frame, std::int64_t realNs) {
     } else {
         for (const pixels::Rect& r : damage) Include(areas, scaler.Reach(r));
     }
-    for (const pixels::Rect& area : areas) {
-        if (area.width <= 0 || area.height <= 0) continue;
-        const SDL_Rect rect{area.x, area.y, area.width, area.height};
-        void* locked = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture, &rect, &locked, &pitch) != 0) {
-            wholeWindow = true;
-            return {DrawOutcome::Failed, nextBlinkNs};
-        }
-        scaler.Scale(picture.Pixels(), area, static_cast<std::uint32_t*>(locked), pitch / 4);
-        SDL_UnlockTexture(texture);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        wholeWindow = true;
+        return {DrawOutcome::Failed, nextBlinkNs};
     }
-    if (wholeWindow) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, &view);
-        SDL_RenderPresent(renderer);
-        wholeWindow = false;
-        ++wholeDraws;
-        return {DrawOutcome::Shown, nextBlinkNs};
-    }
+    const bool whole = wholeWindow;
+    if (whole) SDL_memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * surface->h);  // the bars
+    const bool direct = TakesArgb(*surface);
     changed.clear();
     for (const pixels::Rect& area : areas) {
-        const SDL_Rect source{area.x, area.y, area.width, area.height};
+        if (area.width <= 0 || area.height <= 0) continue;
         const SDL_Rect target{view.x + area.x, view.y + area.y, area.width, area.height};
-        SDL_RenderCopy(renderer, texture, &source, &target);
+        auto* at = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(target.y) * surface->pitch +
+                   static_cast<std::ptrdiff_t>(target.x) * surface->format->BytesPerPixel;
+        if (direct) {
+            scaler.Scale(picture.Pixels(), area, reinterpret_cast<std::uint32_t*>(at), surface->pitch / 4);
+        } else {
+            aside.resize(static_cast<std::size_t>(area.width) * area.height);
+            scaler.Scale(picture.Pixels(), area, aside.data(), area.width);
+            SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_ARGB8888, aside.data(), area.width * 4,
+                              surface->format->format, at, surface->pitch);
+        }
         changed.push_back(target);
     }
-    // Only the rectangles under the changed cells go to the screen: the software renderer
-    // draws straight onto the window's surface, so what it drew is all there is to send.
-    SDL_RenderFlush(renderer);
-    SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    // Only the rectangles under the changed cells go to the screen.
+    const int sent = whole ? SDL_UpdateWindowSurface(window)
+                           : SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+    if (sent != 0) {
+        wholeWindow = true;
+        return {DrawOutcome::Failed, nextBlinkNs};
+    }
+    wholeWindow = false;
+    if (whole) ++wholeDraws;
     return {DrawOutcome::Shown, nextBlinkNs};
 }
 

@@ -1,19 +1,20 @@
 #pragma once
 // The game in a window, pixel for pixel as the VGA showed it: the pixel renderer's picture,
-// scaled sharply into the 4:3 viewport that Layout gives, in a streaming texture of the
-// viewport's size, drawn by SDL's software renderer; keys from SDL's key and text events.
+// scaled sharply into the 4:3 viewport that Layout gives, straight into the window's own
+// surface (shared memory with the X server where it offers it); keys from SDL's key and text
+// events.
 // Waits sleep in SDL_WaitEventTimeout until the real-time core's next wake (a key, the
 // console's deadline, a blink, a frame held back to keep to about 60 a second). Tones and the
 // bell go to the tone engine.
 //
 // Drawing is by damage: only the viewport pixels under the cells that changed are scaled,
-// copied into the texture and onto the window, and only they are sent to the screen. (SDL's
+// into the window's surface, and only they are sent to the screen. (SDL's
 // own smoothing would scale the whole viewport for every change: 2 ms a frame at 960 x 720,
 // 8 at 1920 x 1440.) Alt+Enter switches full screen on and off; the game never sees it.
 // Closing the window ends the program: the host's next call throws WindowClosed, a
 // SurfaceClosed, which the program takes as its end (exit code 0).
 #include <SDL_events.h>
-#include <SDL_render.h>
+#include <SDL_surface.h>
 #include <SDL_video.h>
 
 #include <cstdint>
@@ -60,7 +61,6 @@ public:
     // now, whatever the frame rate.
     void DrawNow();
     SDL_Window* Window() const { return window; }
-    SDL_Renderer* Renderer() const { return renderer; }
     // How many draws repainted the whole window rather than the changed cells alone.
     int WholeDraws() const { return wholeDraws; }
 
@@ -71,7 +71,7 @@ private:
     // When no key is awaited, virtual time may run a little ahead of real time, as in the
     // terminal: the console's passes then come in bursts, with one sleep after each, rather
     // than a wake at every sync.
-    static constexpr realtime::Pace pace{.leadAllowedNs = 2 * realtime::frameIntervalNs};
+    static constexpr realtime::Pace pace{.leadAllowedNs = 3 * realtime::frameIntervalNs};
 
     std::int64_t ClockNs() const { return MonotonicNs(); }
     // Events and the tones: everything that can happen at `realNs`. `woken`: a sleep ended.
@@ -83,12 +83,10 @@ private:
     void TakeEvents();
     void Handle(const SDL_Event& event);
     void ThrowIfClosed();
-    bool FitTexture(int width, int height);
+    static bool TakesArgb(const SDL_Surface& surface);
 
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;  // the scaled picture, the viewport's size
-    int textureWidth = 0, textureHeight = 0;
+    std::int64_t shownSurfaceArea = 0;  // of the window's surface at the last draw
     pixels::SharpScaler scaler;
     Layout shownLayout;
     bool wholeWindow = true;  // the next draw repaints the whole window
@@ -97,6 +95,7 @@ private:
     pixels::Renderer picture{pixels::PixelFormat::Argb};
     std::vector<pixels::Rect> areas;  // of the viewport, scaled again
     std::vector<SDL_Rect> changed;    // of the window, sent to the screen
+    std::vector<std::uint32_t> aside;  // an area scaled, for a surface of another format
 
     std::unique_ptr<KeymapChanges> keymapChanges;
     KeyReader keyReader;

@@ -43,16 +43,17 @@ struct ReadBack {
     std::uint32_t At(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// What the window shows: SDL_RenderReadPixels reads the renderer's viewport.
+// What the window shows: its surface, read as ARGB whatever the surface's own format.
 ReadBack Shown(WindowHost& host) {
     ReadBack shown;
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(host.Renderer(), &viewport);
-    shown.width = viewport.w;
-    shown.height = viewport.h;
-    shown.argb.resize(static_cast<std::size_t>(viewport.w) * viewport.h);
-    EXPECT_EQ(SDL_RenderReadPixels(host.Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, shown.argb.data(),
-                                   viewport.w * 4),
+    SDL_Surface* surface = SDL_GetWindowSurface(host.Window());
+    EXPECT_NE(surface, nullptr) << SDL_GetError();
+    if (!surface) return shown;
+    shown.width = surface->w;
+    shown.height = surface->h;
+    shown.argb.resize(static_cast<std::size_t>(surface->w) * surface->h);
+    EXPECT_EQ(SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                                SDL_PIXELFORMAT_ARGB8888, shown.argb.data(), surface->w * 4),
               0)
         << SDL_GetError();
     for (std::uint32_t& pixel : shown.argb) pixel |= 0xFF000000u;
