@@ -8,10 +8,11 @@
 // usage: node bench/page.mjs [site-directory]
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { Launch, OpenGame, Press, Serve, WaitFor } from '../tests/web/harness.mjs';
 
-const directory = path.resolve(process.argv[2] || path.join(import.meta.dirname, '../build/site'));
+const directory = path.resolve(process.argv[2] || fileURLToPath(new URL('../build/site', import.meta.url)));
 const seconds = 5;
 const Pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

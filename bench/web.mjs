@@ -4,9 +4,10 @@
 // usage: node bench/web.mjs [page-directory]
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { Launch, OpenGame, PassTitle, Serve, WaitFor } from '../tests/web/harness.mjs';
 
-const directory = path.resolve(process.argv[2] || path.join(import.meta.dirname, '../build/site'));
+const directory = path.resolve(process.argv[2] || fileURLToPath(new URL('../build/site', import.meta.url)));
 const loads = 5, seconds = 5;
 
 const Pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
