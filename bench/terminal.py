@@ -12,21 +12,14 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-from pseudo_terminal import DOWN, ENTER, ESC, CpuSeconds, MarkMenuEntry, Terminal  # noqa: E402
+from pseudo_terminal import DOWN, ENTER, ESC, MarkMenuEntry, Terminal  # noqa: E402
+from processes import CpuSeconds, ResidentKb  # noqa: E402
 
 animatedSeconds = 10.0
 stalledSeconds = 5.0
 depths = (("16 colours", {}), ("truecolor", {"COLORTERM": "truecolor"}))
 # Goals per animated screen: share of a core, and kilobytes written per second.
 animatedGoal = (0.3, 5.0)
-
-
-def ResidentKb(pid):
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
 
 
 def Measure(terminal, seconds, reading=True):

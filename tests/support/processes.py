@@ -16,6 +16,15 @@ def CpuSeconds(pid):
     return total / 1e9
 
 
+def ResidentKb(pid):
+    """Resident memory, in kilobytes."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
 def Threads(pid):
     return len(os.listdir("/proc/%d/task" % pid))
 
