@@ -215,6 +215,13 @@ export async function PassTitle(page) {
   await WaitFor(page, 'Quitter');
 }
 
+// From the title to the name prompt of a new game.
+export async function ToNamePrompt(page) {
+  await PassTitle(page);
+  await Press(page, 'Enter');
+  await WaitFor(page, 'quel est ton nom');
+}
+
 // The frame on the canvas and the canvas's pixels, taken together, and the native renderer's
 // picture of that frame at the canvas's size. Returns a description of the first differing pixel, or null.
 const framePicture = process.env.NUMIRAX_FRAME_PICTURE || path.resolve(here, '../../build/tests/web/web_frame_picture');

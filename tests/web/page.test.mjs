@@ -2,7 +2,7 @@
 // browser that lets no page sound before a key starts the game on the first key.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { Awaiting, Launch, Loaded, OpenGame, PassTitle, Press, Screen, Serve, WaitFor } from './harness.mjs';
+import { Awaiting, Launch, Loaded, OpenGame, PassTitle, Press, ToNamePrompt, Screen, Serve, WaitFor } from './harness.mjs';
 
 let server;
 before(async () => { server = await Serve(); });
@@ -48,9 +48,7 @@ test('the page wakes to draw the blinking cursor while the game waits for a key'
   const browser = await Launch();
   try {
     const page = await OpenGame(browser, server.url);
-    await PassTitle(page);
-    await Press(page, 'Enter');
-    await WaitFor(page, 'quel est ton nom');
+    await ToNamePrompt(page);
     // Every draw on the canvas goes through the page's draw().
     await page.evaluate(() => {
       const draw = Module.page.draw;
@@ -127,9 +125,7 @@ test('after Ctrl+C at a prompt the program ends, and the button starts a new run
   const browser = await Launch();
   try {
     const page = await OpenGame(browser, server.url);
-    await PassTitle(page);
-    await Press(page, 'Enter');
-    await WaitFor(page, 'quel est ton nom');
+    await ToNamePrompt(page);
     await page.keyboard.down('Control');
     await Press(page, 'KeyC');
     await page.keyboard.up('Control');

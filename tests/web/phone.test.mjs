@@ -3,7 +3,7 @@
 // keys stand beside the screen, never over it, and the screen keeps its shape and its pixels.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { CanvasAgainstNative, CanvasSize, inFirefox, Launch, OpenGame, Press, Serve, SideOf, Type, WaitFor, WinByHalving } from './harness.mjs';
+import { CanvasAgainstNative, CanvasSize, inFirefox, Launch, OpenGame, Press, Serve, SideOf, ToNamePrompt, Type, WaitFor, WinByHalving } from './harness.mjs';
 
 let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
@@ -118,11 +118,7 @@ test('a phone plays a whole game with touches and its own keyboard', { skip: inF
 
 test('keys typed on a keyboard while the phone\'s text input has the focus act once each', async () => {
   const page = await OpenGame(browser, server.url);
-  await WaitFor(page, 'Appuyez sur une touche pour commencer');
-  await Press(page, 'Space');
-  await WaitFor(page, 'Quitter');
-  await Press(page, 'Enter');
-  await WaitFor(page, 'quel est ton nom');
+  await ToNamePrompt(page);
   await page.evaluate(() => { document.getElementById('keys').hidden = false; });
   await page.click('#keyboard');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
