@@ -124,6 +124,7 @@ StartDisplay TerminalHost::DisplayAtStart() {
 }
 
 void TerminalHost::UpdateWindowSize() {
+    sizeAskedRows = sizeAskedColumns = 0;
     if (screenFd < 0) return;
     winsize size{};
     if (ioctl(screenFd, TIOCGWINSZ, &size) == 0)
@@ -140,7 +141,12 @@ realtime::Drawn TerminalHost::Draw(const Frame& frame, std::int64_t realNs) {
                                          : realtime::never;
     // A window too small for the screen is asked to grow, where the terminal allows it; until
     // it has (or where it will not), the writer asks the player to enlarge it.
-    terminal::AskForSize(frame.rows, frame.columns * (frame.mode == ScreenMode::Graphics320 ? 2 : 1));
+    const int wantColumns = frame.columns * (frame.mode == ScreenMode::Graphics320 ? 2 : 1);
+    if (frame.rows != sizeAskedRows || wantColumns != sizeAskedColumns) {
+        sizeAskedRows = frame.rows;
+        sizeAskedColumns = wantColumns;
+        terminal::AskForSize(sizeAskedRows, sizeAskedColumns);
+    }
     scratch.clear();
     writer.Render(frame, blinkShown, scratch);
     if (scratch.empty()) return {realtime::DrawOutcome::Unchanged, nextBlinkNs};

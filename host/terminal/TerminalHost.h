@@ -65,6 +65,9 @@ private:
     int keyboardFd = -1;  // standard input when it is the terminal
     std::int64_t keysLookedNs = 0;  // when the keyboard was last looked at
     int screenFd = -1;    // our own non-blocking descriptor of the terminal drawn on
+    // The grid's size last asked of the window: asked again only once either changes, as
+    // reading the window's size at every frame would cost a system call each.
+    int sizeAskedRows = 0, sizeAskedColumns = 0;
     Charset charset;
     KeyDecoder decoder;
     ScreenWriter writer;
