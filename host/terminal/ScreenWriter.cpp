@@ -1,5 +1,6 @@
 #include "host/terminal/ScreenWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -73,9 +74,9 @@ void ScreenWriter::SetWindowSize(int rows, int columns) {
 
 bool ScreenWriter::HasBlinking(const Frame& frame) {
     if (frame.mode != ScreenMode::Text) return false;
-    for (const Cell& cell : frame.cells)
-        if (cell.colour & 0x80) return true;
-    return false;
+    std::uint8_t attributes = 0;  // no early exit: the loop runs at the processor's width
+    for (const Cell& cell : frame.cells) attributes |= cell.colour;
+    return attributes & 0x80;
 }
 
 ScreenWriter::Look ScreenWriter::LookOf(const Frame& frame, int row, int column, bool blinkVisible) const {
@@ -481,7 +482,15 @@ void ScreenWriter::Render(const Frame& frame, bool blinkVisible, std::string& ou
     // cursor may take its colour from the cell under it).
     const bool anyInk = !TerminalCursorWanted(frame);
     changes.clear();
+    const auto columnCount = static_cast<std::size_t>(frame.columns);
+    auto inRow = [&](std::size_t index, std::size_t rowStart) { return index - rowStart < columnCount; };
     for (int row = 1; row <= frame.rows; ++row) {
+        // Most rows of an animated screen are as they were: one comparison passes each.
+        const std::size_t rowStart = static_cast<std::size_t>(row - 1) * columnCount;
+        if (compareCells && !blinkTurned && !inRow(cursorNow, rowStart) && !inRow(cursorBefore, rowStart) &&
+            std::equal(frame.cells.begin() + rowStart, frame.cells.begin() + rowStart + columnCount,
+                       renderedCells.begin() + rowStart))
+            continue;
         for (int column = 1; column <= frame.columns; ++column) {
             const std::size_t index = static_cast<std::size_t>(row - 1) * frame.columns + (column - 1);
             const Cell& cell = frame.cells[index];

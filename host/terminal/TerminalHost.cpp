@@ -160,7 +160,7 @@ realtime::Drawn TerminalHost::Draw(const Frame& frame, std::int64_t realNs) {
 // has gone, so a slow terminal gets the latest frame rather than a backlog.
 void TerminalHost::SendPending() {
     if (screenFd < 0 || !WritePending()) return;
-    terminal::Quiet quiet;
+    terminal::Writing writing;
     while (pendingSent < pending.size()) {
         ssize_t written = write(screenFd, pending.data() + pendingSent, pending.size() - pendingSent);
         if (written > 0) {
