@@ -1,5 +1,6 @@
 // Text output: printing items with the fitting rule, characters, wrapping and scrolling.
 #include <algorithm>
+#include <array>
 
 #include "console/Console.h"
 #include "console/NumberText.h"
@@ -24,12 +25,11 @@ void Console::PrintItem(std::string_view item, LineEnd lineEnd) {
 
 namespace {
 // The bytes WriteChar acts on rather than draws.
-constexpr bool IsControl(unsigned char character) {
-    switch (character) {
-        case 7: case 9: case 10: case 11: case 12: case 13: case 28: case 29: case 30: case 31: return true;
-        default: return false;
-    }
-}
+constexpr std::array<bool, 256> controls = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char character : {7, 9, 10, 11, 12, 13, 28, 29, 30, 31}) table[character] = true;
+    return table;
+}();
 }  // namespace
 
 // Drawn characters go in runs along the line, each run ending where the next sync falls due:
@@ -44,7 +44,7 @@ void Console::WriteText(std::string_view text) {
             const std::int64_t untilSync = (nextSyncNs - nowNs + timing::drawnCharacterNs - 1) / timing::drawnCharacterNs;
             const std::size_t limit = std::min({text.size() - at, static_cast<std::size_t>(frame.columns - cursorColumn + 1),
                                                 static_cast<std::size_t>(std::max<std::int64_t>(untilSync, 1))});
-            while (run < limit && !IsControl(static_cast<unsigned char>(text[at + run]))) ++run;
+            while (run < limit && !controls[static_cast<unsigned char>(text[at + run])]) ++run;
         }
         if (run == 0) {
             WriteChar(static_cast<unsigned char>(text[at++]));
