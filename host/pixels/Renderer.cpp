@@ -1,6 +1,8 @@
 #include "host/pixels/Renderer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "host/DisplayModes.h"
 #include "host/pixels/FontTables.h"
@@ -127,10 +129,22 @@ const std::vector<Rect>& Renderer::Render(const Frame& frame, std::int64_t nowNs
                textOn = realtime::BlinkShown(nowNs, realtime::textBlinkPhaseNs);
     const bool fresh = drawn.empty();
     if (fresh) drawn.assign(static_cast<std::size_t>(columns) * rows, Look{});
+    // Most frames change a few cells: a row is looked at cell by cell only when its cells, the
+    // text's blink phase, or the cursor on it may have changed.
+    const CursorSeen cursor{cursorOn, frame.cursorShape, frame.cursorRow, frame.cursorColumn, frame.cursorColour};
+    const bool allRows = fresh || textOn != seenTextOn || seenCells.size() != frame.cells.size();
+    const bool cursorMoved = !(cursor == seenCursor);
+    static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>, "cells are compared as bytes");
+    const std::size_t rowBytes = static_cast<std::size_t>(columns) * sizeof(Cell);
     // Each row's changed cells in runs; runs a cell or two apart are one, as a rectangle
     // costs its consumer more than the few cells between them.
     constexpr int mergedGap = 2;
     for (int row = 0; row < rows; ++row) {
+        const std::size_t rowStart = static_cast<std::size_t>(row) * columns;
+        const bool cursorRow = cursorMoved && (row + 1 == cursor.row || row + 1 == seenCursor.row);
+        if (!allRows && !cursorRow &&
+            std::memcmp(&frame.cells[rowStart], &seenCells[rowStart], rowBytes) == 0)
+            continue;
         int first = -1, last = -1;
         auto closeRun = [&] {
             if (first >= 0)
@@ -152,6 +166,9 @@ const std::vector<Rect>& Renderer::Render(const Frame& frame, std::int64_t nowNs
         }
         closeRun();
     }
+    seenCells = frame.cells;
+    seenCursor = cursor;
+    seenTextOn = textOn;
     // Whether anything visible depends on the blink phases.
     const bool cursorInGrid = frame.cursorShape != CursorShape::Hidden && frame.cursorRow >= 1 &&
                               frame.cursorRow <= rows && frame.cursorColumn >= 1 && frame.cursorColumn <= columns;

@@ -99,6 +99,18 @@ private:
     std::vector<std::uint8_t> indexed;
     std::vector<std::uint32_t> pixels;
     std::vector<Look> drawn;  // empty: nothing drawn yet
+    // What the last Render saw beyond `drawn`: a row whose cells, blink phase and cursor are
+    // all as they were is not looked at again.
+    std::vector<Cell> seenCells;
+    struct CursorSeen {
+        bool on = false;
+        CursorShape shape = CursorShape::Hidden;
+        int row = 0, column = 0;
+        std::uint8_t colour = 0;
+        bool operator==(const CursorSeen&) const = default;
+    };
+    CursorSeen seenCursor;
+    bool seenTextOn = false;
     std::vector<Rect> damage;
     bool cursorBlinks = false, textBlinks = false;  // what of the last frame blinks
 };

@@ -71,6 +71,8 @@ KeymapChanges::~KeymapChanges() {
     watch = Watch{};
 }
 
+bool KeymapChanges::Holding() const { return display && (watch.heldKeyboard || watch.heldModifiers); }
+
 // Put back at the head of the queue: SDL asks for the keymap as it is now, which includes
 // every remapping held back.
 void KeymapChanges::Release() {

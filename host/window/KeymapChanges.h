@@ -21,6 +21,8 @@ public:
 
     // Call before SDL reads the display: the remappings held back since, as one.
     void Release();
+    // Remappings are held back: the events must be taken, though the display has nothing new.
+    bool Holding() const;
 
 private:
     void* display = nullptr;  // the window's X11 Display, once watched

@@ -73,6 +73,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::stri
     }
     SDL_SetWindowMinimumSize(host->window, 160, 120);
     host->keymapChanges = std::make_unique<KeymapChanges>(host->window);
+    host->displayWait = std::make_unique<DisplayWait>(host->window);
     SDL_StartTextInput();
     host->RestartPacing();  // virtual 0 is now, with the window open
     if (settings.muted) host->tones.Mute();
@@ -87,6 +88,7 @@ void WindowHost::GiveBack() {
     StopPacing();
     tones.Close();
     keymapChanges.reset();  // before the display closes
+    displayWait.reset();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -101,26 +103,38 @@ void WindowHost::ThrowIfClosed() {
     }
 }
 
-// The console polls far more often than anyone types: outside a wait, events are taken at
-// most once a frame, as the terminal looks at its keys (each look reads the display).
+// The console polls far more often than anyone types: outside a wait, the display is looked
+// at at most once a frame, as the terminal looks at its keys. Through SDL each look reads the
+// display; on X11 it is one poll of the connection, and the events are taken only when
+// something waits, or when SDL's own timed work may be due (followUpNs, housekeepingNs).
 void WindowHost::Poll(std::int64_t realNs, bool woken) {
-    if (woken || realNs - lastPumpNs >= pumpIntervalNs) {
-        lastPumpNs = realNs;
-        TakeEvents();
+    if (woken || (SleepsOnDisplay() && realNs >= nextPumpNs)) {
+        TakeEvents(realNs, woken);
+    } else if (realNs - lastLookNs >= pumpIntervalNs) {
+        lastLookNs = realNs;
+        if (!SleepsOnDisplay() || displayWait->Pending() || keymapChanges->Holding()) TakeEvents(realNs, true);
     }
     ThrowIfClosed();
     tones.Service(realNs);
+}
+
+std::int64_t WindowHost::PollDueNs() const {
+    const std::int64_t toneNs = tones.NextServiceNs().value_or(realtime::never);
+    return SleepsOnDisplay() ? std::min(toneNs, nextPumpNs) : toneNs;
 }
 
 // One read of the display, then at most one batch of what it queued: a flood of events is
 // taken a batch a pass, and what lies beyond SDL's own queue is dropped by SDL, so the game
 // keeps its pace and a flood ends when its events do. (SDL_PollEvent would read the display
 // again for every event taken.)
-void WindowHost::TakeEvents() {
+void WindowHost::TakeEvents(std::int64_t realNs, bool came) {
+    lastPumpNs = lastLookNs = realNs;
     if (keymapChanges) keymapChanges->Release();
     SDL_PumpEvents();
     SDL_Event batch[eventsPerPass];
     const int count = SDL_PeepEvents(batch, eventsPerPass, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (came || count > 0) followUntilNs = realNs + followUpNs;
+    nextPumpNs = realNs + (realNs + pumpIntervalNs <= followUntilNs ? pumpIntervalNs : housekeepingNs);
     for (int i = 0; i < count; ++i) Handle(batch[i]);
 }
 
@@ -159,8 +173,15 @@ void WindowHost::Handle(const SDL_Event& event) {
     decoded.clear();
 }
 
-// Always reported as woken: the events that came are taken at once.
+// Through SDL, always reported as woken: the events that came are taken at once. On X11,
+// woken when the display may have something (or a signal came, which SDL's events report).
 bool WindowHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, bool) {
+    if (SleepsOnDisplay()) {
+        if (keymapChanges->Holding()) return true;
+        const bool came = displayWait->Wait(wakeNs - realNs);
+        lastLookNs = MonotonicNs();
+        return came;
+    }
     if (wakeNs > realNs) {
         const auto timeoutMs = static_cast<int>(std::min<std::int64_t>((wakeNs - realNs + 999'999) / 1'000'000, 1'000'000));
         SDL_Event event;

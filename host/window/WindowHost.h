@@ -3,9 +3,9 @@
 // scaled sharply into the 4:3 viewport that Layout gives, straight into the window's own
 // surface (shared memory with the X server where it offers it); keys from SDL's key and text
 // events.
-// Waits sleep in SDL_WaitEventTimeout until the real-time core's next wake (a key, the
-// console's deadline, a blink, a frame held back to keep to about 60 a second). Tones and the
-// bell go to the tone engine.
+// Waits sleep until the real-time core's next wake (a key, the console's deadline, a blink, a
+// frame held back to keep to about 60 a second): on X11 in one poll of the display's connection
+// (DisplayWait), elsewhere in SDL_WaitEventTimeout. Tones and the bell go to the tone engine.
 //
 // Drawing is by damage: only the viewport pixels under the cells that changed are scaled,
 // into the window's surface, and only they are sent to the screen. (SDL's
@@ -27,6 +27,7 @@
 #include "host/pixels/Renderer.h"
 #include "host/realtime/RealClock.h"
 #include "host/realtime/RealTimeHost.h"
+#include "host/window/DisplayWait.h"
 #include "host/window/KeymapChanges.h"
 #include "host/window/Keys.h"
 #include "host/window/Layout.h"
@@ -67,6 +68,12 @@ public:
 private:
     WindowHost() : RealTimeHost(MonotonicNs()) {}
     static constexpr std::int64_t pumpIntervalNs = realtime::frameIntervalNs;
+    // On X11, after anything came, the events are taken a frame apart for this long whether
+    // the display has more or not: SDL holds a change of focus back for 200 ms, and an input
+    // method's text comes by its own connection. See Poll.
+    static constexpr std::int64_t followUpNs = 250'000'000;
+    // And at least this often: SDL's own timed work (the screen saver held off every 30 s).
+    static constexpr std::int64_t housekeepingNs = 10'000'000'000;
     static constexpr int eventsPerPass = 64;
     // When no key is awaited, virtual time may run a little ahead of real time, as in the
     // terminal: the console's passes then come in bursts, with one sleep after each, rather
@@ -80,9 +87,11 @@ private:
     void Poll(std::int64_t realNs, bool woken);
     realtime::Drawn Draw(const Frame& frame, std::int64_t realNs);
     bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey);
-    std::int64_t PollDueNs() const { return tones.NextServiceNs().value_or(realtime::never); }
+    std::int64_t PollDueNs() const;
 
-    void TakeEvents();
+    bool SleepsOnDisplay() const { return displayWait && displayWait->Active(); }
+    // `came`: something waits, as the display or a sleep said.
+    void TakeEvents(std::int64_t realNs, bool came);
     void Handle(const SDL_Event& event);
     void ThrowIfClosed();
     static bool TakesArgb(const SDL_Surface& surface);
@@ -100,9 +109,13 @@ private:
     std::vector<std::uint32_t> aside;  // an area scaled, for a surface of another format
 
     std::unique_ptr<KeymapChanges> keymapChanges;
+    std::unique_ptr<DisplayWait> displayWait;
     KeyReader keyReader;
     std::vector<Keystroke> decoded;
-    std::int64_t lastPumpNs = 0;
+    std::int64_t lastPumpNs = 0;     // events last taken
+    std::int64_t lastLookNs = 0;     // the display last looked at, by a sleep or a poll
+    std::int64_t nextPumpNs = 0;     // on X11: events taken by then, whatever the display says
+    std::int64_t followUntilNs = 0;  // on X11: events taken a frame apart until then
 
     audio::ToneOutput tones;
     bool closeRequested = false;

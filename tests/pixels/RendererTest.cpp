@@ -170,6 +170,16 @@ TEST(Damage, OnlyChangedCellsAreDrawnAgain) {
     frame.cells[5 * 80 + 4] = {'A', 14};
     frame.cells[5 * 80 + 7] = {'B', 14};
     EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{32, 80, 32, 16}}));
+    // A cursor moved over cells that stay as they were draws the cell it left and the one it
+    // reached.
+    frame.cursorShape = CursorShape::Line;
+    frame.cursorRow = 3;
+    frame.cursorColumn = 2;
+    EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{8, 32, 8, 16}}));
+    frame.cursorRow = 11;
+    EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{8, 32, 8, 16}, {8, 160, 8, 16}}));
+    frame.cursorShape = CursorShape::Hidden;
+    EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{8, 160, 8, 16}}));
     // The same glyph in another colour, and a new palette, are changes too.
     frame.cells[2 * 80 + 4].colour = 13;
     EXPECT_EQ(renderer.Render(frame, 0), (std::vector<Rect>{{32, 32, 8, 16}}));
