@@ -39,6 +39,10 @@ TEST(StopDuringWrite, TheFrameEndsBeforeTheScreenIsGivenBack) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // A stop is taken only by a process group with a parent outside it (the shell's jobs),
+        // and only where it was not ignored when the test started.
+        setpgid(0, 0);
+        signal(SIGTSTP, SIG_DFL);
         const int slave = open(slaveName.c_str(), O_RDWR);
         if (slave < 0 || !terminal::Take(slave, slave)) _exit(2);
         {
