@@ -79,5 +79,27 @@ int main() {
     std::printf("resident memory after %d trips to the menu: %zu KiB\n", 1'000, at1000);
     std::printf("resident memory after %d trips to the menu: %zu KiB\n", trips, atEnd);
     std::printf("real time of %d trips: %.0f ms\n", trips, tripsMs);
+
+    // The rules page redraws without pause: what its drawing costs, apart from any surface.
+    constexpr std::int64_t rulesSeconds = 60;
+    HeadlessHost rulesHost;
+    rulesHost.TypeOnTake({Key('x')});
+    rulesHost.TypeOnTake({testing::keys::down, enter});
+    std::int64_t rulesEndNs = 0;
+    auto rulesStart = std::chrono::steady_clock::now();
+    {
+        Console console(rulesHost);
+        rulesHost.timeLimitNs = rulesSeconds * 1'000'000'000;
+        Game game(console);
+        try {
+            game.Run();
+        } catch (const HeadlessHost::OutOfScript&) {
+        } catch (const ProgramEnd&) {
+        }
+        rulesEndNs = console.NowNs();
+    }
+    double rulesMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - rulesStart).count();
+    std::printf("rules page: %.3f ms of CPU per second played (%.0f s played), %.3f %% of a core\n",
+                rulesMs / (rulesEndNs / 1e9), rulesEndNs / 1e9, rulesMs / (rulesEndNs / 1e9) / 10);
     return 0;
 }

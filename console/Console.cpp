@@ -41,12 +41,6 @@ Console::Console(Host& surface)
     frame.cursorShape = start.mode == ScreenMode::Text ? CursorShape::Line : CursorShape::Hidden;
 }
 
-void Console::Spend(std::int64_t ns) {
-    nowNs += ns;
-    AdvanceNotes();
-    if (nowNs >= nextSyncNs) Sync();
-}
-
 // Shows the latest screen and lets real time catch up with virtual time.
 void Console::Sync() {
     if (frame.version != presentedVersion) Present();

@@ -105,10 +105,18 @@ public:
 
 private:
     // Virtual time: spends `ns`, sounds the notes that come due, keeps pace with the host.
-    void Spend(std::int64_t ns);
+    // Every printed character spends: the common case stays in line.
+    void Spend(std::int64_t ns) {
+        nowNs += ns;
+        if (playerBusy) AdvanceNotes();
+        if (nowNs >= nextSyncNs) Sync();
+    }
 
     // Display internals (display unit).
-    void BeginDisplayOperation();
+    void BeginDisplayOperation() {
+        if (!displayUsed) CompleteStartUp();
+    }
+    void CompleteStartUp();
     void LoadModeSettings(ScreenMode mode, int columns, int rows);
     void BlankRow(int row);
     void DrawKeyLineRow();

@@ -29,8 +29,7 @@ std::uint8_t Console::BlankColour() const { return IsGraphics() ? 0 : textAttrib
 void Console::IllegalCall(FailSite site) { FatalError("Appel de fonction interdit"_cp437, site); }
 
 // The first display operation of the run completes the start-up.
-void Console::BeginDisplayOperation() {
-    if (displayUsed) return;
+void Console::CompleteStartUp() {
     displayUsed = true;
     frame.cursorShape = CursorShape::Hidden;
     if (owedSwitch) {

@@ -1,5 +1,6 @@
 // Text output: printing items with the fitting rule, characters, wrapping and scrolling.
 #include <algorithm>
+#include <array>
 
 #include "console/Console.h"
 #include "console/NumberText.h"
@@ -22,8 +23,41 @@ void Console::PrintItem(std::string_view item, LineEnd lineEnd) {
     if (lineEnd == LineEnd::NewLine) NextLine();
 }
 
+namespace {
+// The bytes WriteChar acts on rather than draws.
+constexpr std::array<bool, 256> controls = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char character : {7, 9, 10, 11, 12, 13, 28, 29, 30, 31}) table[character] = true;
+    return table;
+}();
+}  // namespace
+
+// Drawn characters go in runs along the line, each run ending where the next sync falls due:
+// the screen, the clock and every sync are as if each character had been written alone, for
+// a fraction of the work. While notes play, each character goes alone, so that every note
+// starts at its own character.
 void Console::WriteText(std::string_view text) {
-    for (unsigned char character : text) WriteChar(character);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t run = 0;
+        if (displayUsed && !playerBusy && cursorColumn <= frame.columns) {
+            const std::int64_t untilSync = (nextSyncNs - nowNs + timing::drawnCharacterNs - 1) / timing::drawnCharacterNs;
+            const std::size_t limit = std::min({text.size() - at, static_cast<std::size_t>(frame.columns - cursorColumn + 1),
+                                                static_cast<std::size_t>(std::max<std::int64_t>(untilSync, 1))});
+            while (run < limit && !controls[static_cast<unsigned char>(text[at + run])]) ++run;
+        }
+        if (run == 0) {
+            WriteChar(static_cast<unsigned char>(text[at++]));
+            continue;
+        }
+        const std::uint8_t colour = IsGraphics() ? static_cast<std::uint8_t>(foreground) : textAttribute;
+        Cell* cell = &frame.cells[static_cast<std::size_t>(cursorRow - 1) * frame.columns + (cursorColumn - 1)];
+        for (std::size_t i = 0; i < run; ++i) cell[i] = {static_cast<std::uint8_t>(text[at + i]), colour};
+        Changed();
+        cursorColumn += static_cast<int>(run);
+        at += run;
+        Spend(static_cast<std::int64_t>(run) * timing::drawnCharacterNs);
+    }
 }
 
 void Console::DrawCell(int row, int column, std::uint8_t character) {

@@ -1,6 +1,9 @@
 #include "host/terminal/ScreenWriter.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "host/terminal/Glyphs.h"
@@ -73,9 +76,20 @@ void ScreenWriter::SetWindowSize(int rows, int columns) {
 
 bool ScreenWriter::HasBlinking(const Frame& frame) {
     if (frame.mode != ScreenMode::Text) return false;
-    for (const Cell& cell : frame.cells)
-        if (cell.colour & 0x80) return true;
-    return false;
+    // Eight bytes at a time, without an early exit: this runs before every frame.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(frame.cells.data());
+    const std::size_t length = frame.cells.size() * sizeof(Cell);
+    std::uint64_t attributes = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        attributes |= word;
+    }
+    for (; at < length; ++at) attributes |= std::uint64_t{bytes[at]} << (at % 8 * 8);
+    // Each cell is its character, then its colour, whose top bit is blinking.
+    static_assert(sizeof(Cell) == 2 && offsetof(Cell, colour) == 1);
+    return attributes & 0x8000'8000'8000'8000u;
 }
 
 ScreenWriter::Look ScreenWriter::LookOf(const Frame& frame, int row, int column, bool blinkVisible) const {
@@ -481,7 +495,15 @@ void ScreenWriter::Render(const Frame& frame, bool blinkVisible, std::string& ou
     // cursor may take its colour from the cell under it).
     const bool anyInk = !TerminalCursorWanted(frame);
     changes.clear();
+    const auto columnCount = static_cast<std::size_t>(frame.columns);
+    auto inRow = [&](std::size_t index, std::size_t rowStart) { return index - rowStart < columnCount; };
     for (int row = 1; row <= frame.rows; ++row) {
+        // Most rows of an animated screen are as they were: one comparison passes each.
+        const std::size_t rowStart = static_cast<std::size_t>(row - 1) * columnCount;
+        if (compareCells && !blinkTurned && !inRow(cursorNow, rowStart) && !inRow(cursorBefore, rowStart) &&
+            std::equal(frame.cells.begin() + rowStart, frame.cells.begin() + rowStart + columnCount,
+                       renderedCells.begin() + rowStart))
+            continue;
         for (int column = 1; column <= frame.columns; ++column) {
             const std::size_t index = static_cast<std::size_t>(row - 1) * frame.columns + (column - 1);
             const Cell& cell = frame.cells[index];

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,8 @@ struct Shared {
     volatile sig_atomic_t given = 1;  // 1 while the terminal is not ours
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t continued = 0;
+    volatile sig_atomic_t writing = 0;      // a frame is being written (see Writing)
+    volatile sig_atomic_t stopWaiting = 0;  // a stop came during it
     bool kittyKeys = false;
     bool taken = false;
     // The size asked for (0 for none yet), and the window's own size to ask for at the end (0 for
@@ -165,6 +168,10 @@ void OnFatal(int signal) {
 }
 
 void OnStop(int) {
+    if (shared.writing) {
+        shared.stopWaiting = 1;
+        return;
+    }
     int savedErrno = errno;
     Restore();
     struct sigaction ours {};
@@ -372,6 +379,21 @@ void Retake() {
     if (!shared.taken) return;
     Quiet quiet;
     Apply();
+}
+
+Writing::Writing() {
+    shared.writing = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+Writing::~Writing() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    shared.writing = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (shared.stopWaiting) {
+        shared.stopWaiting = 0;
+        raise(SIGTSTP);
+    }
 }
 
 // The faults are left deliverable: blocking them would not stop them, only lose the restore.

@@ -43,6 +43,18 @@ bool TakeContinued();
 // After a stop: the terminal was given back while stopped; take it again.
 void Retake();
 
+// Around each frame's write, at no cost of a system call: a stop that comes meanwhile waits
+// until the frame has gone, so that the frame's tail never lands on the screen the player went
+// back to. The ends need not wait: their restore begins by cancelling a cut sequence, and the
+// rest of the frame goes with the process.
+class Writing {
+public:
+    Writing();
+    ~Writing();  // the stop that waited, if one did, happens here
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+};
+
 // Blocks the signals whose handlers write to the terminal, so they never land inside one of
 // our own writes; the guard lets them in again.
 class Quiet {

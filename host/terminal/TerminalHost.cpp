@@ -124,6 +124,7 @@ StartDisplay TerminalHost::DisplayAtStart() {
 }
 
 void TerminalHost::UpdateWindowSize() {
+    sizeAskedRows = sizeAskedColumns = 0;
     if (screenFd < 0) return;
     winsize size{};
     if (ioctl(screenFd, TIOCGWINSZ, &size) == 0)
@@ -140,7 +141,12 @@ realtime::Drawn TerminalHost::Draw(const Frame& frame, std::int64_t realNs) {
                                          : realtime::never;
     // A window too small for the screen is asked to grow, where the terminal allows it; until
     // it has (or where it will not), the writer asks the player to enlarge it.
-    terminal::AskForSize(frame.rows, frame.columns * (frame.mode == ScreenMode::Graphics320 ? 2 : 1));
+    const int wantColumns = frame.columns * (frame.mode == ScreenMode::Graphics320 ? 2 : 1);
+    if (frame.rows != sizeAskedRows || wantColumns != sizeAskedColumns) {
+        sizeAskedRows = frame.rows;
+        sizeAskedColumns = wantColumns;
+        terminal::AskForSize(sizeAskedRows, sizeAskedColumns);
+    }
     scratch.clear();
     writer.Render(frame, blinkShown, scratch);
     if (scratch.empty()) return {realtime::DrawOutcome::Unchanged, nextBlinkNs};
@@ -154,7 +160,7 @@ realtime::Drawn TerminalHost::Draw(const Frame& frame, std::int64_t realNs) {
 // has gone, so a slow terminal gets the latest frame rather than a backlog.
 void TerminalHost::SendPending() {
     if (screenFd < 0 || !WritePending()) return;
-    terminal::Quiet quiet;
+    terminal::Writing writing;
     while (pendingSent < pending.size()) {
         ssize_t written = write(screenFd, pending.data() + pendingSent, pending.size() - pendingSent);
         if (written > 0) {

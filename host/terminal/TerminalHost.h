@@ -35,11 +35,12 @@ public:
 
 private:
     // How far virtual time may run ahead of real time before a sync sleeps: a screen that
-    // redraws on every pass is then sent about 20 frames a second, each after one wakeup. A
-    // terminal's wakeup and write cost far more than drawing the frame; at 20 a second the
-    // animated screens keep their flicker and cost under 0.3 % of a core. A key typed
-    // meanwhile is answered at once all the same.
-    static constexpr realtime::Pace pace{.leadAllowedNs = 3 * realtime::frameIntervalNs};
+    // redraws on every pass is then sent about 15 frames a second, each after one wakeup. A
+    // terminal's wakeup and write cost far more than drawing the frame (on a virtual machine a
+    // wakeup with one small write alone takes about 0.12 ms); at 15 a second the animated
+    // screens keep their flicker and cost under 0.3 % of a core. A key typed meanwhile is
+    // answered at once all the same.
+    static constexpr realtime::Pace pace{.leadAllowedNs = 4 * realtime::frameIntervalNs};
 
     std::int64_t ClockNs() const { return MonotonicNs(); }
     // Signals, keys, output and the tones: everything that can happen at `realNs`.
@@ -65,6 +66,9 @@ private:
     int keyboardFd = -1;  // standard input when it is the terminal
     std::int64_t keysLookedNs = 0;  // when the keyboard was last looked at
     int screenFd = -1;    // our own non-blocking descriptor of the terminal drawn on
+    // The grid's size last asked of the window: asked again only once either changes, as
+    // reading the window's size at every frame would cost a system call each.
+    int sizeAskedRows = 0, sizeAskedColumns = 0;
     Charset charset;
     KeyDecoder decoder;
     ScreenWriter writer;
