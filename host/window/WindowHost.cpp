@@ -128,7 +128,7 @@ std::int64_t WindowHost::PollDueNs() const {
 // keeps its pace and a flood ends when its events do. (SDL_PollEvent would read the display
 // again for every event taken.)
 void WindowHost::TakeEvents(std::int64_t realNs, bool came) {
-    lastPumpNs = lastLookNs = realNs;
+    lastLookNs = realNs;
     if (keymapChanges) keymapChanges->Release();
     SDL_PumpEvents();
     SDL_Event batch[eventsPerPass];

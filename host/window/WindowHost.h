@@ -112,8 +112,7 @@ private:
     std::unique_ptr<DisplayWait> displayWait;
     KeyReader keyReader;
     std::vector<Keystroke> decoded;
-    std::int64_t lastPumpNs = 0;     // events last taken
-    std::int64_t lastLookNs = 0;     // the display last looked at, by a sleep or a poll
+    std::int64_t lastLookNs = 0;     // the display last looked at: events taken, a sleep, a poll
     std::int64_t nextPumpNs = 0;     // on X11: events taken by then, whatever the display says
     std::int64_t followUntilNs = 0;  // on X11: events taken a frame apart until then
 
