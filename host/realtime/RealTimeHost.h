@@ -33,6 +33,13 @@ namespace numirax::realtime {
 // About 60 frames a second at most.
 inline constexpr std::int64_t frameIntervalNs = 16'000'000;
 
+// The lead the terminal and the window allow (see Pace): a screen that redraws on every pass
+// is then shown about 15 frames a second, each after one wakeup. A wakeup with its write costs
+// far more than drawing the frame (on a virtual machine a wakeup with one small write alone
+// takes about 0.12 ms); at 15 a second the animated screens keep their flicker and cost a
+// fraction of a percent of a core. A key typed meanwhile is answered at once all the same.
+inline constexpr std::int64_t burstLeadNs = 4 * frameIntervalNs;
+
 struct Pace {
     std::int64_t frameIntervalNs = realtime::frameIntervalNs;
     // How far virtual time may run ahead of real time before a wait that awaits no key

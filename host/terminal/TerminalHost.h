@@ -34,13 +34,8 @@ public:
     void GiveBack() override;
 
 private:
-    // How far virtual time may run ahead of real time before a sync sleeps: a screen that
-    // redraws on every pass is then sent about 15 frames a second, each after one wakeup. A
-    // terminal's wakeup and write cost far more than drawing the frame (on a virtual machine a
-    // wakeup with one small write alone takes about 0.12 ms); at 15 a second the animated
-    // screens keep their flicker and cost under 0.3 % of a core. A key typed meanwhile is
-    // answered at once all the same.
-    static constexpr realtime::Pace pace{.leadAllowedNs = 4 * realtime::frameIntervalNs};
+    // How far virtual time may run ahead of real time before a sync sleeps.
+    static constexpr realtime::Pace pace{.leadAllowedNs = realtime::burstLeadNs};
 
     std::int64_t ClockNs() const { return MonotonicNs(); }
     // Signals, keys, output and the tones: everything that can happen at `realNs`.

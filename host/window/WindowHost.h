@@ -76,11 +76,9 @@ private:
     static constexpr std::int64_t housekeepingNs = 10'000'000'000;
     static constexpr int eventsPerPass = 64;
     // When no key is awaited, virtual time may run a little ahead of real time, as in the
-    // terminal: the console's passes then come in bursts, with one sleep after each, rather
-    // than a wake at every sync. With the terminal's lead a screen that redraws on every pass
-    // is shown about 20 frames a second: each frame's wake and scaling cost more than the
-    // console's passes, and the animated screens keep their look.
-    static constexpr realtime::Pace pace{.leadAllowedNs = 3 * realtime::frameIntervalNs};
+    // terminal: the console's passes then come in bursts, with one sleep and one frame after
+    // each, rather than a wake at every sync.
+    static constexpr realtime::Pace pace{.leadAllowedNs = realtime::burstLeadNs};
 
     std::int64_t ClockNs() const { return MonotonicNs(); }
     // Events and the tones: everything that can happen at `realNs`. `woken`: a sleep ended.
