@@ -8,7 +8,8 @@
 // read (an XSync reads what came before its reply) or that SDL has queued (a change to full
 // screen queues its own) are not slept on.
 //
-// Not active for a window that is not on X11: SDL's own wait serves there.
+// Not active for a window that is not on X11: SDL's own wait serves there. One window at a
+// time: the end signals' handlers are the process's.
 #include <SDL_video.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@ namespace numirax::window {
 class DisplayWait {
 public:
     explicit DisplayWait(SDL_Window* window);
+    ~DisplayWait();
     DisplayWait(const DisplayWait&) = delete;
     DisplayWait& operator=(const DisplayWait&) = delete;
 

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -80,6 +82,22 @@ TEST_F(OnDisplay, AnEventThatComesDuringTheSleepEndsItAtOnce) {
     other.join();
     EXPECT_GT(seconds, 0.25);
     EXPECT_LT(seconds, 2.0);
+}
+
+// SDL's handler queues its quit event; a signal that comes just after the look at the queues
+// must end the sleep all the same. Here the quit event is taken away again, as if the look had
+// come first: only the sleep's own wake is left to end it.
+TEST_F(OnDisplay, AnEndSignalEndsTheSleepEvenWhenItCameJustBefore) {
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
+    if (current.sa_handler == SIG_DFL) GTEST_SKIP() << "SDL handles no end signal here";
+    DisplayWait wait(host->Window());
+    ASSERT_TRUE(wait.Active());
+    raise(SIGTERM);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(wait.Wait(3 * second));
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
 }
 
 }  // namespace
