@@ -14,11 +14,14 @@
 
 #include <cstdint>
 
+#include "host/window/SharedImage.h"
+
 namespace numirax::window {
 
 class DisplayWait {
 public:
-    explicit DisplayWait(SDL_Window* window);
+    // `image`, if any, is the window's: the reply its frames await does not end a sleep.
+    explicit DisplayWait(SDL_Window* window, SharedImage* image = nullptr);
     ~DisplayWait();
     DisplayWait(const DisplayWait&) = delete;
     DisplayWait& operator=(const DisplayWait&) = delete;
@@ -33,7 +36,10 @@ public:
 private:
     bool Queued();
     bool Readable(std::int64_t timeoutNs);
+    bool OnlyTheImagesReply();
 
+    SharedImage* image = nullptr;
+    bool signalled = false;  // the last look ended on a signal
     void* display = nullptr;  // the window's X11 Display
     int connection = -1;
 };
