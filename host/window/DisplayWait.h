@@ -27,6 +27,9 @@ public:
     DisplayWait& operator=(const DisplayWait&) = delete;
 
     bool Active() const { return display != nullptr; }
+    void Forget(const SharedImage* gone) {
+        if (image == gone) image = nullptr;
+    }
     // Something may wait to be taken: queued already, or readable on the connection. No sleep.
     bool Pending();
     // Sleeps up to `timeoutNs` or until something may wait, a signal included (SDL turns the

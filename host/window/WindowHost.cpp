@@ -231,11 +231,17 @@ bool WindowHost::TakeCanvas(Canvas& canvas) {
         int width = 0, height = 0;
         SDL_GetWindowSize(window, &width, &height);
         const bool remade = image->Width() != width || image->Height() != height;
-        if (!image->Fit(width, height)) return false;
-        if (remade) wholeWindow = true;
-        image->Ready();
-        canvas = {reinterpret_cast<std::uint8_t*>(image->Pixels()), image->Pitch() * 4, width, height, nullptr};
-        return true;
+        if (image->Fit(width, height)) {
+            if (remade) wholeWindow = true;
+            image->Ready();
+            canvas = {reinterpret_cast<std::uint8_t*>(image->Pixels()), image->Pitch() * 4, width, height, nullptr};
+            return true;
+        }
+        // No shared memory for this size (the system's limit on a segment): SDL's surface
+        // serves from here on.
+        displayWait->Forget(image.get());
+        image.reset();
+        wholeWindow = true;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return false;

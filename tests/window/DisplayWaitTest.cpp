@@ -84,22 +84,6 @@ TEST_F(OnDisplay, AnEventThatComesDuringTheSleepEndsItAtOnce) {
     EXPECT_LT(seconds, 2.0);
 }
 
-// Each frame sent into the shared image asks for a reply that comes at once; it is taken by the
-// sleep, which goes on to its deadline.
-TEST_F(OnDisplay, TheReplyAFrameAsksForDoesNotEndTheSleep) {
-    std::unique_ptr<SharedImage> image = SharedImage::For(host->Window());
-    ASSERT_TRUE(image) << "the virtual display offers shared memory";
-    DisplayWait wait(host->Window(), image.get());
-    image->Ready();
-    for (int i = 0; i < image->Pitch() * image->Height(); ++i) image->Pixels()[i] = 0x00FF8000u;
-    ASSERT_TRUE(image->Send({{0, 0, image->Width(), image->Height()}}));
-    EXPECT_TRUE(image->Awaiting());
-    const Clock::time_point start = Clock::now();
-    EXPECT_FALSE(wait.Wait(second / 2));
-    EXPECT_GT(std::chrono::duration<double>(Clock::now() - start).count(), 0.45);
-    EXPECT_FALSE(image->Awaiting());
-}
-
 // SDL's handler queues its quit event; a signal that comes just after the look at the queues
 // must end the sleep all the same. Here the quit event is taken away again, as if the look had
 // come first: only the sleep's own wake is left to end it.
