@@ -230,6 +230,7 @@ bool WindowHost::TakeCanvas(Canvas& canvas) {
     if (image) {
         int width = 0, height = 0;
         SDL_GetWindowSize(window, &width, &height);
+        if (width <= 0 || height <= 0) return false;
         const bool remade = image->Width() != width || image->Height() != height;
         if (image->Fit(width, height)) {
             if (remade) wholeWindow = true;
