@@ -9,8 +9,6 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY_PACKAGES := cmake g++ ninja-build
 # The tones are heard through SDL2's audio subsystem; the window is drawn with its video.
 PLAY_PACKAGES += libsdl2-dev
-# On X11 the window's picture goes through memory shared with the X server, by XCB.
-PLAY_PACKAGES += libx11-xcb-dev libxcb-shm0-dev
 TEST_PACKAGES := libgtest-dev python3 python3-pyte
 # The font tables are checked against the fonts they come from; golden pictures are PNG (libpng-dev,
 # with the installing packages below).

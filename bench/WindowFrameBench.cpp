@@ -42,7 +42,6 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         host->Present(*frame);
         host->DrawNow();
-        host->WaitUntilShown();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
@@ -56,7 +55,6 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         host->Present(*frame);
         host->DrawNow();
-        host->WaitUntilShown();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());

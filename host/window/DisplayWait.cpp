@@ -49,7 +49,7 @@ void Drain() {
 
 }  // namespace
 
-DisplayWait::DisplayWait(SDL_Window* window, SharedImage* windowImage) : image(windowImage) {
+DisplayWait::DisplayWait(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -87,10 +87,8 @@ bool DisplayWait::Queued() {
 // A closed or broken connection counts as readable: SDL's next read finds out what it is.
 bool DisplayWait::Readable(std::int64_t timeoutNs) {
     pollfd look[2] = {{connection, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-    if (timeoutNs < 0) timeoutNs = 0;
     const timespec timeout{static_cast<std::time_t>(timeoutNs / 1'000'000'000), static_cast<long>(timeoutNs % 1'000'000'000)};
     const int ready = ppoll(look, wakeRead >= 0 ? 2 : 1, &timeout, nullptr);
-    signalled = ready < 0 || look[1].revents;
     if (ready < 0) return true;  // a signal (EINTR), or a failure SDL's read reports
     if (look[1].revents) Drain();
     return ready > 0;
@@ -111,24 +109,7 @@ bool DisplayWait::Wait(std::int64_t timeoutNs) {
         XFlush(x11);  // which reads, too
         if (Queued()) return true;
     }
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::int64_t endNs = now.tv_sec * 1'000'000'000LL + now.tv_nsec + (timeoutNs > 0 ? timeoutNs : 0);
-    for (;;) {
-        if (!Readable(endNs - (now.tv_sec * 1'000'000'000LL + now.tv_nsec))) return false;
-        // The reply the last frame asked for comes soon after it: it is taken here and the
-        // sleep goes on, unless something else came with it.
-        if (signalled || !OnlyTheImagesReply()) return true;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-    }
-}
-
-// Reads what came without blocking: events go to Xlib's queue, a reply to the one it answers.
-bool DisplayWait::OnlyTheImagesReply() {
-    if (!image || !image->Awaiting()) return false;
-    auto* x11 = static_cast<Display*>(display);
-    if (XEventsQueued(x11, QueuedAfterReading) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return false;
-    return image->TakeReply();
+    return Readable(timeoutNs > 0 ? timeoutNs : 0);
 }
 
 }  // namespace numirax::window

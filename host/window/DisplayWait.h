@@ -14,22 +14,16 @@
 
 #include <cstdint>
 
-#include "host/window/SharedImage.h"
-
 namespace numirax::window {
 
 class DisplayWait {
 public:
-    // `image`, if any, is the window's: the reply its frames await does not end a sleep.
-    explicit DisplayWait(SDL_Window* window, SharedImage* image = nullptr);
+    explicit DisplayWait(SDL_Window* window);
     ~DisplayWait();
     DisplayWait(const DisplayWait&) = delete;
     DisplayWait& operator=(const DisplayWait&) = delete;
 
     bool Active() const { return display != nullptr; }
-    void Forget(const SharedImage* gone) {
-        if (image == gone) image = nullptr;
-    }
     // Something may wait to be taken: queued already, or readable on the connection. No sleep.
     bool Pending();
     // Sleeps up to `timeoutNs` or until something may wait, a signal included (SDL turns the
@@ -39,10 +33,7 @@ public:
 private:
     bool Queued();
     bool Readable(std::int64_t timeoutNs);
-    bool OnlyTheImagesReply();
 
-    SharedImage* image = nullptr;
-    bool signalled = false;  // the last look ended on a signal
     void* display = nullptr;  // the window's X11 Display
     int connection = -1;
 };

@@ -67,14 +67,13 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::stri
     }
     host->window = SDL_CreateWindow("NUMIRAX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                     SDL_WINDOW_RESIZABLE);
-    if (host->window) host->image = SharedImage::For(host->window);
-    if (!host->window || (!host->image && !SDL_GetWindowSurface(host->window))) {
+    if (!host->window || !SDL_GetWindowSurface(host->window)) {
         problem = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;  // the destructor closes what was opened
     }
     SDL_SetWindowMinimumSize(host->window, 160, 120);
     host->keymapChanges = std::make_unique<KeymapChanges>(host->window);
-    host->displayWait = std::make_unique<DisplayWait>(host->window, host->image.get());
+    host->displayWait = std::make_unique<DisplayWait>(host->window);
     SDL_StartTextInput();
     host->RestartPacing();  // virtual 0 is now, with the window open
     if (settings.muted) host->tones.Mute();
@@ -90,7 +89,6 @@ void WindowHost::GiveBack() {
     tones.Close();
     keymapChanges.reset();  // before the display closes
     displayWait.reset();
-    image.reset();  // before its window
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -224,51 +222,24 @@ bool WindowHost::TakesArgb(const SDL_Surface& surface) {
            format.Bmask == 0x000000FFu;
 }
 
-// Where the picture is scaled into: the shared image on X11, otherwise SDL's window surface.
-// False when neither can be had this draw.
-bool WindowHost::TakeCanvas(Canvas& canvas) {
-    if (image) {
-        int width = 0, height = 0;
-        SDL_GetWindowSize(window, &width, &height);
-        if (width <= 0 || height <= 0) return false;
-        const bool remade = image->Width() != width || image->Height() != height;
-        if (image->Fit(width, height)) {
-            if (remade) wholeWindow = true;
-            image->Ready();
-            canvas = {reinterpret_cast<std::uint8_t*>(image->Pixels()), image->Pitch() * 4, width, height, nullptr};
-            return true;
-        }
-        // No shared memory for this size (the system's limit on a segment): SDL's surface
-        // serves from here on.
-        displayWait->Forget(image.get());
-        image.reset();
-        wholeWindow = true;
-    }
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return false;
-    canvas = {static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
-              TakesArgb(*surface) ? nullptr : surface->format};
-    return true;
-}
-
-// A draw that fails part way leaves the window's picture in doubt: the next one repaints the
+// A draw that fails part way leaves the window's surface in doubt: the next one repaints the
 // whole window.
 realtime::Drawn WindowHost::Draw(const Frame& frame, std::int64_t realNs) {
     using realtime::DrawOutcome;
     const std::vector<pixels::Rect>& damage = picture.Render(frame, realNs);
     const std::int64_t nextBlinkNs = picture.NextChangeNs(realNs);
     const int width = picture.Width(), height = picture.Height();
-    Canvas canvas;
-    if (!TakeCanvas(canvas)) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) {
         wholeWindow = true;
         return {DrawOutcome::Failed, nextBlinkNs};
     }
     // What a larger window took goes back to the system: the allocator keeps freed memory
     // otherwise, and a window once made huge would keep its size in memory for the run.
-    const std::int64_t surfaceArea = static_cast<std::int64_t>(canvas.width) * canvas.height;
+    const std::int64_t surfaceArea = static_cast<std::int64_t>(surface->w) * surface->h;
     if (surfaceArea < shownSurfaceArea) malloc_trim(0);
     shownSurfaceArea = surfaceArea;
-    const Layout layout = LayoutFor(canvas.width, canvas.height, width, height);
+    const Layout layout = LayoutFor(surface->w, surface->h, width, height);
     const SDL_Rect& view = layout.viewport;
     // Nothing to show, or nowhere to show it (a window made tiny): an exposure draws it later.
     if (width == 0 || height == 0 || view.w == 0 || view.h == 0) return {DrawOutcome::Unchanged, nextBlinkNs};
@@ -286,48 +257,40 @@ realtime::Drawn WindowHost::Draw(const Frame& frame, std::int64_t realNs) {
     } else {
         for (const pixels::Rect& r : damage) Include(areas, scaler.Reach(r));
     }
-    SDL_Surface* surface = image ? nullptr : SDL_GetWindowSurface(window);
-    if (surface && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         wholeWindow = true;
         return {DrawOutcome::Failed, nextBlinkNs};
     }
     const bool whole = wholeWindow;
-    if (whole) SDL_memset(canvas.pixels, 0, static_cast<std::size_t>(canvas.pitch) * canvas.height);  // the bars
+    if (whole) SDL_memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * surface->h);  // the bars
+    const bool direct = TakesArgb(*surface);
     changed.clear();
     for (const pixels::Rect& area : areas) {
         if (area.width <= 0 || area.height <= 0) continue;
         const SDL_Rect target{view.x + area.x, view.y + area.y, area.width, area.height};
-        const int bytesPerPixel = canvas.convertTo ? canvas.convertTo->BytesPerPixel : 4;
-        std::uint8_t* at = canvas.pixels + static_cast<std::ptrdiff_t>(target.y) * canvas.pitch +
-                           static_cast<std::ptrdiff_t>(target.x) * bytesPerPixel;
-        if (!canvas.convertTo) {
-            scaler.Scale(picture.Pixels(), area, reinterpret_cast<std::uint32_t*>(at), canvas.pitch / 4);
+        auto* at = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(target.y) * surface->pitch +
+                   static_cast<std::ptrdiff_t>(target.x) * surface->format->BytesPerPixel;
+        if (direct) {
+            scaler.Scale(picture.Pixels(), area, reinterpret_cast<std::uint32_t*>(at), surface->pitch / 4);
         } else {
             aside.resize(static_cast<std::size_t>(area.width) * area.height);
             scaler.Scale(picture.Pixels(), area, aside.data(), area.width);
             SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_ARGB8888, aside.data(), area.width * 4,
-                              canvas.convertTo->format, at, canvas.pitch);
+                              surface->format->format, at, surface->pitch);
         }
         changed.push_back(target);
     }
-    if (surface && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     // Only the rectangles under the changed cells go to the screen.
-    if (whole) changed.assign(1, SDL_Rect{0, 0, canvas.width, canvas.height});
-    bool sent = false;
-    if (image) sent = image->Send(changed);
-    else sent = (whole ? SDL_UpdateWindowSurface(window)
-                       : SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()))) == 0;
-    if (!sent) {
+    const int sent = whole ? SDL_UpdateWindowSurface(window)
+                           : SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+    if (sent != 0) {
         wholeWindow = true;
         return {DrawOutcome::Failed, nextBlinkNs};
     }
     wholeWindow = false;
     if (whole) ++wholeDraws;
     return {DrawOutcome::Shown, nextBlinkNs};
-}
-
-void WindowHost::WaitUntilShown() {
-    if (image) image->Ready();
 }
 
 }  // namespace numirax::window

@@ -1,8 +1,8 @@
 #pragma once
 // The game in a window, pixel for pixel as the VGA showed it: the pixel renderer's picture,
-// scaled sharply into the 4:3 viewport that Layout gives, straight into an image shared with
-// the X server (SharedImage) or elsewhere into the window's own surface; keys from SDL's key
-// and text events.
+// scaled sharply into the 4:3 viewport that Layout gives, straight into the window's own
+// surface (shared memory with the X server where it offers it); keys from SDL's key and text
+// events.
 // Waits sleep until the real-time core's next wake (a key, the console's deadline, a blink, a
 // frame held back to keep to about 60 a second): on X11 in one poll of the display's connection
 // (DisplayWait), elsewhere in SDL_WaitEventTimeout. Tones and the bell go to the tone engine.
@@ -31,7 +31,6 @@
 #include "host/window/KeymapChanges.h"
 #include "host/window/Keys.h"
 #include "host/window/Layout.h"
-#include "host/window/SharedImage.h"
 #include "host/pixels/SharpScaler.h"
 
 namespace numirax::window {
@@ -62,8 +61,6 @@ public:
     // For the tests and the benchmark: takes the events waiting and draws the latest frame
     // now, whatever the frame rate.
     void DrawNow();
-    // For the tests and the benchmark: waits until the X server has taken what was drawn.
-    void WaitUntilShown();
     SDL_Window* Window() const { return window; }
     // How many draws repainted the whole window rather than the changed cells alone.
     int WholeDraws() const { return wholeDraws; }
@@ -96,16 +93,8 @@ private:
     void Handle(const SDL_Event& event);
     void ThrowIfClosed();
     static bool TakesArgb(const SDL_Surface& surface);
-    // Pixels to scale into: 0x00RRGGBB in 32 bits unless `convertTo` names another format.
-    struct Canvas {
-        std::uint8_t* pixels = nullptr;
-        int pitch = 0, width = 0, height = 0;  // pitch in bytes
-        const SDL_PixelFormat* convertTo = nullptr;
-    };
-    bool TakeCanvas(Canvas& canvas);
 
     SDL_Window* window = nullptr;
-    std::unique_ptr<SharedImage> image;  // on X11 with shared memory; otherwise the window's surface
     std::int64_t shownSurfaceArea = 0;  // of the window's surface at the last draw
     pixels::SharpScaler scaler;
     Layout shownLayout;

@@ -28,12 +28,11 @@ LIST
 awk '$2 != "root/root"' "$scratch/contents" | grep . && fail "files not owned by root"
 
 # Dependencies: the C and C++ run-times, and SDL2 when the program links it, with Xlib, which
-# SDL2 needs anyway and the window reads a flood of keyboard remappings through, and XCB with
-# its shared-memory extension, which the window's picture goes through; nothing else.
+# SDL2 needs anyway and the window reads a flood of keyboard remappings through; nothing else.
 depends=$(dpkg-deb -f "$deb" Depends)
 for dependency in $(echo "$depends" | sed 's/([^)]*)//g; s/,/ /g'); do
     case $dependency in
-    libc6 | libgcc-s1 | libstdc++6 | libsdl2-2.0-0 | libx11-6 | libx11-xcb1 | libxcb1 | libxcb-shm0) ;;
+    libc6 | libgcc-s1 | libstdc++6 | libsdl2-2.0-0 | libx11-6) ;;
     *) fail "unexpected dependency $dependency (Depends: $depends)" ;;
     esac
 done

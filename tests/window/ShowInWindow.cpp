@@ -104,7 +104,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    host->WaitUntilShown();  // before another client reads the screen
     const std::vector<unsigned char> rgb = Expected(changed, width, height);
     if (FILE* out = std::fopen(argv[5], "wb")) {
         std::fwrite(rgb.data(), 1, rgb.size(), out);
