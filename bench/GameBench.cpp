@@ -85,19 +85,10 @@ int main() {
     HeadlessHost rulesHost;
     rulesHost.TypeOnTake({Key('x')});
     rulesHost.TypeOnTake({testing::keys::down, enter});
+    rulesHost.timeLimitNs = rulesSeconds * 1'000'000'000;
     std::int64_t rulesEndNs = 0;
     auto rulesStart = std::chrono::steady_clock::now();
-    {
-        Console console(rulesHost);
-        rulesHost.timeLimitNs = rulesSeconds * 1'000'000'000;
-        Game game(console);
-        try {
-            game.Run();
-        } catch (const HeadlessHost::OutOfScript&) {
-        } catch (const ProgramEnd&) {
-        }
-        rulesEndNs = console.NowNs();
-    }
+    Run(rulesHost, &rulesEndNs);
     double rulesMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - rulesStart).count();
     std::printf("rules page: %.3f ms of CPU per second played (%.0f s played), %.3f %% of a core\n",
                 rulesMs / (rulesEndNs / 1e9), rulesEndNs / 1e9, rulesMs / (rulesEndNs / 1e9) / 10);

@@ -124,6 +124,7 @@ private:
     void DrawCell(int row, int column, std::uint8_t character);
     void Changed() { ++frame.version; }
     std::uint8_t BlankColour() const;
+    std::uint8_t DrawnColour() const;  // of a character drawn now
     [[noreturn]] void IllegalCall(FailSite site);
     bool IsGraphics() const { return frame.mode != ScreenMode::Text; }
 

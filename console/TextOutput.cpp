@@ -50,7 +50,7 @@ void Console::WriteText(std::string_view text) {
             WriteChar(static_cast<unsigned char>(text[at++]));
             continue;
         }
-        const std::uint8_t colour = IsGraphics() ? static_cast<std::uint8_t>(foreground) : textAttribute;
+        const std::uint8_t colour = DrawnColour();
         Cell* cell = &frame.cells[static_cast<std::size_t>(cursorRow - 1) * frame.columns + (cursorColumn - 1)];
         for (std::size_t i = 0; i < run; ++i) cell[i] = {static_cast<std::uint8_t>(text[at + i]), colour};
         Changed();
@@ -60,9 +60,12 @@ void Console::WriteText(std::string_view text) {
     }
 }
 
+std::uint8_t Console::DrawnColour() const {
+    return IsGraphics() ? static_cast<std::uint8_t>(foreground) : textAttribute;
+}
+
 void Console::DrawCell(int row, int column, std::uint8_t character) {
-    std::uint8_t colour = IsGraphics() ? static_cast<std::uint8_t>(foreground) : textAttribute;
-    frame.cells[(row - 1) * frame.columns + (column - 1)] = {character, colour};
+    frame.cells[(row - 1) * frame.columns + (column - 1)] = {character, DrawnColour()};
     Changed();
 }
 

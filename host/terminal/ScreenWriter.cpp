@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
-#include <cstring>
 #include <string_view>
 
 #include "host/terminal/Glyphs.h"
@@ -76,20 +74,9 @@ void ScreenWriter::SetWindowSize(int rows, int columns) {
 
 bool ScreenWriter::HasBlinking(const Frame& frame) {
     if (frame.mode != ScreenMode::Text) return false;
-    // Eight bytes at a time, without an early exit: this runs before every frame.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(frame.cells.data());
-    const std::size_t length = frame.cells.size() * sizeof(Cell);
-    std::uint64_t attributes = 0;
-    std::size_t at = 0;
-    for (; at + 8 <= length; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + at, 8);
-        attributes |= word;
-    }
-    for (; at < length; ++at) attributes |= std::uint64_t{bytes[at]} << (at % 8 * 8);
-    // Each cell is its character, then its colour, whose top bit is blinking.
-    static_assert(sizeof(Cell) == 2 && offsetof(Cell, colour) == 1);
-    return attributes & 0x8000'8000'8000'8000u;
+    std::uint8_t attributes = 0;
+    for (const Cell& cell : frame.cells) attributes |= cell.colour;
+    return attributes & 0x80;
 }
 
 ScreenWriter::Look ScreenWriter::LookOf(const Frame& frame, int row, int column, bool blinkVisible) const {
@@ -505,7 +492,7 @@ void ScreenWriter::Render(const Frame& frame, bool blinkVisible, std::string& ou
                        renderedCells.begin() + rowStart))
             continue;
         for (int column = 1; column <= frame.columns; ++column) {
-            const std::size_t index = static_cast<std::size_t>(row - 1) * frame.columns + (column - 1);
+            const std::size_t index = rowStart + static_cast<std::size_t>(column - 1);
             const Cell& cell = frame.cells[index];
             if (compareCells && cell == renderedCells[index] && !(blinkTurned && (cell.colour & 0x80)) &&
                 index != cursorNow && index != cursorBefore)
