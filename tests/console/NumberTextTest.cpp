@@ -55,6 +55,36 @@ TEST(SingleTextTest, FixedAndExponentNotation) {
     for (const auto& c : cases) EXPECT_EQ(SingleText(c.value), c.text) << c.text;
 }
 
+// The seventh digit goes up when the eighth is 5 or more, a 5 followed by nothing but zeros
+// included. The digits in the comments are each value's exact decimal expansion.
+TEST(SingleTextTest, HalfInTheEighthDigitGoesUp) {
+    const SingleCase cases[] = {
+        {16777215.0f, " 1.677722E+07"},    // 1677721 5
+        {10000005.0f, " 1.000001E+07"},    // 1000000 5
+        {1234567.5f, " 1234568"},          // 1234567 5, fixed notation
+        {8388607.5f, " 8388608"},          // 8388607 5
+        {0.00048828125f, " 4.882813E-04"},  // 4882812 5: two to the power -11
+        {-16777215.0f, "-1.677722E+07"},
+        // The carry runs out of the first digit: "1" one place higher.
+        {9.9999995e-33f, " 1E-32"},       // 9999999 5027...
+        {9.99999951e-17f, " 1E-16"},      // 9999999 5068...
+        {9.99999956e+24f, " 1E+25"},      // 9999999 5620...
+    };
+    for (const auto& c : cases) EXPECT_EQ(SingleText(c.value), c.text) << c.text;
+}
+
+// The magnitude is first rounded to 16 digits, then to 7. No single has an eighth digit 4
+// followed by eight 9s and a 17th digit of 5 or more, the one way the first pass could make
+// the eighth digit a 5; these two come closest (a 4, seven 9s, an 8), and rounding at 15
+// digits instead of 16 would carry into their eighth digit and round them up.
+TEST(SingleTextTest, SixteenDigitsBeforeSeven) {
+    const SingleCase cases[] = {
+        {5.2379105e-06f, " 5.23791E-06"},   // 5237910 4 99999998 137...
+        {2.3739545e+20f, " 2.373954E+20"},  // 2373954 4 99999998 935...
+    };
+    for (const auto& c : cases) EXPECT_EQ(SingleText(c.value), c.text) << c.text;
+}
+
 TEST(SingleTextTest, NegativeZeroHasNoSign) {
     EXPECT_EQ(SingleText(-0.0f), " 0");
 }
