@@ -3,6 +3,8 @@
 // how each surface reports pressing the key: the bytes a terminal sends (xterm's forms, and
 // the kitty protocol's where xterm cannot tell the key), and the web's `code` and `key` (the
 // window's SDL events follow from these). Every surface must give the same keystrokes.
+// Among them is every extended keystroke the console's key poll hands the game, a range by
+// both its ends (Alt+Q to Alt+P, F1 to F10...) and the F11 and F12 forms one by one.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -100,8 +102,13 @@ inline const std::vector<PcKeystroke>& PcKeystrokes() {
         {"CtrlF1", {Ext(94)}, "\x1b[1;5P", "F1", "F1", ctrl},
         {"AltF1", {Ext(104)}, "\x1b[1;3P", "F1", "F1", alt},
         {"ShiftF10", {Ext(93)}, "\x1b[21;2~", "F10", "F10", shift},
+        {"CtrlF10", {Ext(103)}, "\x1b[21;5~", "F10", "F10", ctrl},
+        {"AltF10", {Ext(113)}, "\x1b[21;3~", "F10", "F10", alt},
+        {"ShiftF11", {Ext(135)}, "\x1b[23;2~", "F11", "F11", shift},
         {"ShiftF12", {Ext(136)}, "\x1b[24;2~", "F12", "F12", shift},
+        {"CtrlF11", {Ext(137)}, "\x1b[23;5~", "F11", "F11", ctrl},
         {"CtrlF12", {Ext(138)}, "\x1b[24;5~", "F12", "F12", ctrl},
+        {"AltF11", {Ext(139)}, "\x1b[23;3~", "F11", "F11", alt},
         {"AltF12", {Ext(140)}, "\x1b[24;3~", "F12", "F12", alt},
         // Ctrl with the typing keys.
         {"CtrlA", {{1, 30}}, "\x01", "KeyA", "a", ctrl},
@@ -116,9 +123,16 @@ inline const std::vector<PcKeystroke>& PcKeystrokes() {
         {"CtrlRightBracket", {{29, 27}}, "\x1d", "BracketRight", "]", ctrl},
         {"CtrlSpace", {{32, 57}}, "\x1b[32;5u", "Space", " ", ctrl},
         // Alt with the typing keys: 0 and the scan code of the key, or nothing.
+        // The letter rows end at Q and P, A and L, Z and M.
+        {"AltQ", {Ext(16)}, "\x1bq", "KeyQ", "q", alt},
+        {"AltP", {Ext(25)}, "\x1bp", "KeyP", "p", alt},
         {"AltA", {Ext(30)}, "\x1b" "a", "KeyA", "a", alt},
+        {"AltL", {Ext(38)}, "\x1bl", "KeyL", "l", alt},
+        {"AltZ", {Ext(44)}, "\x1bz", "KeyZ", "z", alt},
         {"AltX", {Ext(45)}, "\x1bx", "KeyX", "x", alt},
+        {"AltM", {Ext(50)}, "\x1bm", "KeyM", "m", alt},
         {"Alt1", {Ext(120)}, "\x1b" "1", "Digit1", "1", alt},
+        {"Alt9", {Ext(128)}, "\x1b" "9", "Digit9", "9", alt},
         {"Alt0", {Ext(129)}, "\x1b" "0", "Digit0", "0", alt},
         {"AltMinus", {Ext(130)}, "\x1b-", "Minus", "-", alt},
         {"AltEqual", {Ext(131)}, "\x1b=", "Equal", "=", alt},

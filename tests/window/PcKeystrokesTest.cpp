@@ -17,13 +17,16 @@ struct SdlKey {
     SDL_Scancode scancode;
     SDL_Keycode sym;
 };
-constexpr std::array<SdlKey, 40> sdlKeys = {{
+constexpr std::array<SdlKey, 45> sdlKeys = {{
     {"KeyA", SDL_SCANCODE_A, SDLK_a},           {"KeyC", SDL_SCANCODE_C, SDLK_c},
+    {"KeyL", SDL_SCANCODE_L, SDLK_l},           {"KeyM", SDL_SCANCODE_M, SDLK_m},
+    {"KeyP", SDL_SCANCODE_P, SDLK_p},           {"KeyQ", SDL_SCANCODE_Q, SDLK_q},
     {"KeyT", SDL_SCANCODE_T, SDLK_t},           {"KeyU", SDL_SCANCODE_U, SDLK_u},
     {"KeyX", SDL_SCANCODE_X, SDLK_x},           {"KeyZ", SDL_SCANCODE_Z, SDLK_z},
     {"Digit0", SDL_SCANCODE_0, SDLK_0},         {"Digit1", SDL_SCANCODE_1, SDLK_1},
     {"Digit2", SDL_SCANCODE_2, SDLK_2},         {"Digit5", SDL_SCANCODE_5, SDLK_5},
-    {"Digit6", SDL_SCANCODE_6, SDLK_6},         {"Minus", SDL_SCANCODE_MINUS, SDLK_MINUS},
+    {"Digit6", SDL_SCANCODE_6, SDLK_6},         {"Digit9", SDL_SCANCODE_9, SDLK_9},
+    {"Minus", SDL_SCANCODE_MINUS, SDLK_MINUS},
     {"Equal", SDL_SCANCODE_EQUALS, SDLK_EQUALS}, {"BracketLeft", SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET},
     {"BracketRight", SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET}, {"Comma", SDL_SCANCODE_COMMA, SDLK_COMMA},
     {"Slash", SDL_SCANCODE_SLASH, SDLK_SLASH},  {"Space", SDL_SCANCODE_SPACE, SDLK_SPACE},
