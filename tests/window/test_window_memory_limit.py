@@ -148,6 +148,8 @@ def Worker(program, limits):
             run = Run(program, display, limitMb)
             try:
                 outcomes[limitMb] = run.Outcome()
+            except AssertionError as failure:
+                outcomes[limitMb] = "FAILED " + str(failure)
             finally:
                 run.Close()
     finally:
@@ -164,6 +166,8 @@ def main(program, first, last):
             outcomes.update(done)
     for limitMb in limits:
         print("%3d MB  %s" % (limitMb, outcomes[limitMb]))
+    failed = [outcome for outcome in outcomes.values() if outcome.startswith("FAILED")]
+    assert not failed, "%d of %d limits failed" % (len(failed), len(limits))
     seen = set(outcomes.values())
     assert any(outcome.startswith("report") for outcome in seen), "the report was never reached"
     assert "plays" in seen, "the game never played"
