@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
@@ -59,7 +60,7 @@ namespace {
 // how many allocations the change makes.
 template <class Object>
 int EachAllocationRefused(const std::function<void(Object&)>& prepare, const std::function<void(Object&)>& change,
-                          const std::function<void(Object&)>& check) {
+                          const std::function<void(const Object&)>& check) {
     for (int refused = 0;; ++refused) {
         Object object;
         prepare(object);
@@ -116,7 +117,8 @@ struct Change {
 
 class RendererOutOfMemory : public ::testing::TestWithParam<Change> {};
 
-// The picture before, the new picture, and the old one again: each right after the refusal.
+// Whichever comes next, the new picture (the report of the shortage, say), the old one or the
+// old mode with other cells, is drawn right.
 TEST_P(RendererOutOfMemory, EveryRefusalLeavesARendererThatDrawsRight) {
     const Change c = GetParam();
     const Palette palette = palettes::MakeStandard();
@@ -127,10 +129,11 @@ TEST_P(RendererOutOfMemory, EveryRefusalLeavesARendererThatDrawsRight) {
     const int allocations = EachAllocationRefused<Renderer>(
         [&](Renderer& renderer) { renderer.Render(before, 0); },
         [&](Renderer& renderer) { renderer.Render(after, 0); },
-        [&](Renderer& renderer) {
-            DrawsAsFresh(renderer, before);
-            DrawsAsFresh(renderer, after);
-            DrawsAsFresh(renderer, changedBefore);
+        [&](const Renderer& renderer) {
+            for (const Frame* next : {&after, &before, &changedBefore}) {
+                Renderer copy = renderer;
+                DrawsAsFresh(copy, *next);
+            }
         });
     EXPECT_GE(allocations, 2);  // the new picture's buffers at least
     EXPECT_EQ(overruns, 0);
@@ -142,6 +145,26 @@ INSTANTIATE_TEST_SUITE_P(Reshapes, RendererOutOfMemory,
                                                   ScreenMode::Graphics320, 40, 25},
                                            Change{"TextTo50Rows", ScreenMode::Text, 80, 25, ScreenMode::Text, 80, 50}),
                          [](const ::testing::TestParamInfo<Change>& change) { return std::string(change.param.name); });
+
+// A render cut short (its list of changed areas could not grow) has drawn part of the new
+// frame: the frame before, shown again, is drawn in full, and so is the new one.
+TEST(RendererOutOfMemory, ARenderCutShortIsNotTakenAsShown) {
+    const Palette palette = palettes::MakeStandard();
+    const Frame before = MakeFrame(ScreenMode::Text, 80, 25, palette, 1);
+    Frame scattered = before;  // many changes apart on every row: many areas
+    for (std::size_t i = 0; i < scattered.cells.size(); i += 4) scattered.cells[i].character ^= 0x55;
+    overruns = 0;
+    EachAllocationRefused<Renderer>(
+        [&](Renderer& renderer) { renderer.Render(before, 0); },
+        [&](Renderer& renderer) { renderer.Render(scattered, 0); },
+        [&](const Renderer& renderer) {
+            for (const Frame* next : std::initializer_list<const Frame*>{&before, &scattered}) {
+                Renderer copy = renderer;
+                DrawsAsFresh(copy, *next);
+            }
+        });
+    EXPECT_EQ(overruns, 0);
+}
 
 std::vector<std::uint32_t> Checker(int width, int height) {
     std::vector<std::uint32_t> picture(static_cast<std::size_t>(width) * height);
@@ -171,7 +194,7 @@ TEST(SharpScalerOutOfMemory, EveryRefusalKeepsTheOldSize) {
             Scaled(scaler, picture, 960, 720);  // with the rows it keeps
         },
         [&](SharpScaler& scaler) { scaler.Configure(640, 480, 1920, 1440); },
-        [&](SharpScaler& scaler) {
+        [&](const SharpScaler& scaler) {
             EXPECT_TRUE(scaler.Fits(720, 400, 960, 720));
             EXPECT_TRUE(Scaled(scaler, picture, 960, 720) == expected);
         });
