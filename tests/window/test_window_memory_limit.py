@@ -158,7 +158,17 @@ def Worker(program, limits):
     return outcomes
 
 
+def CheckDisplayMissing(program):
+    """With memory to spare, a display nobody serves is still told as no display, not as memory."""
+    done = subprocess.run([program, "--window", "--mute"], env={"DISPLAY": ":65000", "PATH": os.environ.get(
+        "PATH", "/usr/bin:/bin"), "SDL_AUDIODRIVER": "dummy"}, stdin=subprocess.DEVNULL, capture_output=True,
+        text=True, timeout=20)
+    assert done.returncode == 1 and "no display" in done.stderr and "Mémoire" not in done.stderr, \
+        (done.returncode, done.stderr)
+
+
 def main(program, first, last):
+    CheckDisplayMissing(program)
     limits = list(range(first, last + 1))
     outcomes = {}
     with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
