@@ -47,6 +47,8 @@ std::uint32_t Pack(Rgb colour, PixelFormat format) {
     return value;
 }
 
+// Whatever allocation fails, the renderer stays as it was: the new buffers are made aside
+// and only then take the old ones' place, with the sizes that go with them.
 bool Renderer::Reshape(const Frame& frame) {
     const bool valid = frame.columns >= 1 && frame.columns <= 255 && frame.rows >= 1 && frame.rows <= 255 &&
                        frame.cells.size() == static_cast<std::size_t>(frame.columns) * frame.rows;
@@ -58,15 +60,20 @@ bool Renderer::Reshape(const Frame& frame) {
         return false;
     }
     if (frame.mode != mode || frame.columns != columns || frame.rows != rows || indexed.empty()) {
+        const CellSize newCell = CellSizeOf(frame.mode, frame.rows);
+        const std::size_t area =
+            static_cast<std::size_t>(frame.columns) * newCell.width * frame.rows * newCell.height;
+        std::vector<std::uint8_t> newIndexed(area, 0);
+        std::vector<std::uint32_t> newPixels(area, 0);
+        drawn.clear();  // from here on nothing can fail
+        indexed.swap(newIndexed);
+        pixels.swap(newPixels);
         mode = frame.mode;
         columns = frame.columns;
         rows = frame.rows;
-        cell = CellSizeOf(mode, rows);
+        cell = newCell;
         width = columns * cell.width;
         height = rows * cell.height;
-        indexed.assign(static_cast<std::size_t>(width) * height, 0);
-        pixels.assign(indexed.size(), 0);
-        drawn.clear();
     }
     static const Palette black{};
     const Palette& wanted = frame.palette ? *frame.palette : black;
@@ -132,7 +139,10 @@ const std::vector<Rect>& Renderer::Render(const Frame& frame, std::int64_t nowNs
     // Most frames change a few cells: a row is looked at cell by cell only when its cells, the
     // text's blink phase, or the cursor on it may have changed.
     const CursorSeen cursor{cursorOn, frame.cursorShape, frame.cursorRow, frame.cursorColumn, frame.cursorColour};
-    const bool allRows = fresh || textOn != seenTextOn || seenCells.size() != frame.cells.size();
+    const bool allRows = fresh || !seenComplete || textOn != seenTextOn || seenCells.size() != frame.cells.size();
+    // Until this render is done: one that fails part way (out of memory) leaves cells drawn
+    // that the record of the last frame does not show, and the next looks at every row.
+    seenComplete = false;
     const bool cursorMoved = !(cursor == seenCursor);
     static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>, "cells are compared as bytes");
     const std::size_t rowBytes = static_cast<std::size_t>(columns) * sizeof(Cell);
@@ -169,6 +179,7 @@ const std::vector<Rect>& Renderer::Render(const Frame& frame, std::int64_t nowNs
     seenCells = frame.cells;
     seenCursor = cursor;
     seenTextOn = textOn;
+    seenComplete = true;
     // Whether anything visible depends on the blink phases.
     const bool cursorInGrid = frame.cursorShape != CursorShape::Hidden && frame.cursorRow >= 1 &&
                               frame.cursorRow <= rows && frame.cursorColumn >= 1 && frame.cursorColumn <= columns;

@@ -111,6 +111,7 @@ private:
     };
     CursorSeen seenCursor;
     bool seenTextOn = false;
+    bool seenComplete = false;  // the last Render finished: the record above is whole
     std::vector<Rect> damage;
     bool cursorBlinks = false, textBlinks = false;  // what of the last frame blinks
 };

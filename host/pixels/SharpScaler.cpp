@@ -45,11 +45,14 @@ std::vector<SharpScaler::Tap> SharpScaler::Taps(int picture, int view) {
     return taps;
 }
 
+// The tables are made aside: when memory runs out the scaler keeps its old size, whole.
 void SharpScaler::Configure(int pictureWidth, int pictureHeight, int viewWidth, int viewHeight) {
+    std::vector<Tap> newColumns = Taps(pictureWidth, viewWidth);
+    std::vector<Tap> newRows = Taps(pictureHeight, viewHeight);
+    columns.swap(newColumns);
+    rows.swap(newRows);
     width = pictureWidth;
     height = pictureHeight;
-    columns = Taps(pictureWidth, viewWidth);
-    rows = Taps(pictureHeight, viewHeight);
     for (Line& line : lines) std::vector<std::uint32_t>().swap(line.pixels);  // sized for the old viewport
 }
 
@@ -76,8 +79,9 @@ const std::uint32_t* SharpScaler::ScaledRow(const std::uint32_t* picture, int pi
     for (Line& line : lines)
         if (line.row == pictureRow) return line.pixels.data();
     Line& line = lines[lines[0].row == keptRow ? 1 : 0];
-    line.row = pictureRow;
+    line.row = -1;  // until it holds the row: the resize may run out of memory
     line.pixels.resize(static_cast<std::size_t>(area.width));
+    line.row = pictureRow;
     const std::uint32_t* source = picture + static_cast<std::size_t>(pictureRow) * width;
     const Tap* column = columns.data() + area.x;
     for (int x = 0; x < area.width; ++x, ++column)

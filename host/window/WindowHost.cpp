@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <optional>
 
 
@@ -15,6 +18,18 @@ bool IsEnter(const SDL_Keysym& key) {
 }
 
 bool HasValue(const char* variable) { return variable && *variable; }
+
+// Whether what kept SDL from a window was a want of memory rather than of a display: SDL says
+// so, or the address space a window needs is not there. (A library SDL cannot map for want of
+// it only sends SDL on to the next driver, one that shows nothing, with another complaint.)
+bool ShortOfMemory() {
+    if (SDL_strstr(SDL_GetError(), "Out of memory")) return true;
+    constexpr std::size_t windowNeeds = 4 << 20;  // its surface, its pictures, SDL's own
+    void* room = mmap(nullptr, windowNeeds, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return errno == ENOMEM;
+    munmap(room, windowNeeds);
+    return false;
+}
 
 bool ShowsSomething(const char* driver) {
     for (const char* blind : {"offscreen", "dummy", "evdev"})
@@ -48,13 +63,16 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::stri
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (ShortOfMemory()) throw std::bad_alloc();
         problem = std::string("no display to open a window on (") + SDL_GetError() + ")";
         return nullptr;
     }
     // Without a display SDL falls back on drivers that show nothing; they serve only when
     // asked for by name (SDL_VIDEODRIVER), as the tests do.
     if (!ShowsSomething(SDL_GetCurrentVideoDriver()) && !named) {
+        const bool shortOfMemory = ShortOfMemory();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (shortOfMemory) throw std::bad_alloc();
         problem = "no display to open a window on (neither X11 nor Wayland)";
         return nullptr;
     }
@@ -68,6 +86,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::stri
     host->window = SDL_CreateWindow("NUMIRAX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                     SDL_WINDOW_RESIZABLE);
     if (!host->window || !SDL_GetWindowSurface(host->window)) {
+        if (ShortOfMemory()) throw std::bad_alloc();  // the destructor closes what was opened
         problem = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;  // the destructor closes what was opened
     }
@@ -223,8 +242,22 @@ bool WindowHost::TakesArgb(const SDL_Surface& surface) {
 }
 
 // A draw that fails part way leaves the window's surface in doubt: the next one repaints the
-// whole window.
+// whole window. One that runs out of memory also lets go of the picture and the scaler's
+// tables, rebuilt by the next draw: the game's report of the shortage must still be shown, and
+// the picture of a new mode may need more than is left beside the old one.
 realtime::Drawn WindowHost::Draw(const Frame& frame, std::int64_t realNs) {
+    try {
+        return DrawChanges(frame, realNs);
+    } catch (const std::bad_alloc&) {
+        wholeWindow = true;
+        picture = pixels::Renderer(pixels::PixelFormat::Argb);
+        scaler = pixels::SharpScaler();
+        std::vector<std::uint32_t>().swap(aside);
+        throw;
+    }
+}
+
+realtime::Drawn WindowHost::DrawChanges(const Frame& frame, std::int64_t realNs) {
     using realtime::DrawOutcome;
     const std::vector<pixels::Rect>& damage = picture.Render(frame, realNs);
     const std::int64_t nextBlinkNs = picture.NextChangeNs(realNs);

@@ -46,7 +46,8 @@ class WindowHost : public realtime::RealTimeHost<WindowHost> {
     friend class realtime::RealTimeHost<WindowHost>;
 
 public:
-    // Nothing, with the reason in `problem`, when no window can be opened (no display).
+    // Nothing, with the reason in `problem`, when no window can be opened (no display);
+    // std::bad_alloc when memory is what is missing, with nothing of SDL left open.
     static std::unique_ptr<WindowHost> Open(const Settings& settings, std::string& problem);
     ~WindowHost() override;
     WindowHost(const WindowHost&) = delete;
@@ -84,6 +85,7 @@ private:
     // Events and the tones: everything that can happen at `realNs`. `woken`: a sleep ended.
     void Poll(std::int64_t realNs, bool woken);
     realtime::Drawn Draw(const Frame& frame, std::int64_t realNs);
+    realtime::Drawn DrawChanges(const Frame& frame, std::int64_t realNs);
     bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey);
     std::int64_t PollDueNs() const;
 
