@@ -5,7 +5,9 @@ status 0 when not even a window could be had; the game's own report in the windo
 insuffisante dans module NUMIRAX  à l'adresse …", whose key ends the program with status 0;
 or the game playing, up to its first game. Never a crash, an abort, or "no display".
 
-Several limits run at once, each worker on a virtual display of its own.
+Several limits run at once, each worker on a virtual display of its own; the tests give each
+process a band of limits. The sweep's vacuity checks hold for the band they can see: the top of
+the sweep plays, and a whole sweep reaches the report somewhere.
 
 usage: test_window_memory_limit.py PROGRAM [FIRST_MB LAST_MB]
 """
@@ -24,7 +26,7 @@ from processes import StartDisplay  # noqa: E402
 REPORT = "Mémoire insuffisante dans module NUMIRAX  à l'adresse "
 REPORT_KEY = "Appuyez sur une touche pour retourner au système"
 LINE = "numirax: Mémoire insuffisante\n"
-WORKERS = 4
+WORKERS = 2
 # Keys the game may not have taken (before its window had the focus) are sent again after this.
 RESEND_S = 2.0
 
@@ -179,8 +181,10 @@ def main(program, first, last):
     failed = [outcome for outcome in outcomes.values() if outcome.startswith("FAILED")]
     assert not failed, "%d of %d limits failed" % (len(failed), len(limits))
     seen = set(outcomes.values())
-    assert any(outcome.startswith("report") for outcome in seen), "the report was never reached"
-    assert "plays" in seen, "the game never played"
+    if first <= 23 and last >= 40:
+        assert any(outcome.startswith("report") for outcome in seen), "the report was never reached"
+    if last >= 64:
+        assert outcomes[last] == "plays", "the game does not play at %d MB" % last
 
 
 if __name__ == "__main__":
