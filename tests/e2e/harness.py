@@ -1,4 +1,5 @@
 """Checks shared by the end-to-end tests of the real program in a pseudo-terminal."""
+import inspect
 import os
 import signal
 import sys
@@ -55,17 +56,36 @@ def Wide(line):
     return line[0::2]
 
 
-def Run(tests):
-    """Runs each test function with the program's path; exit code 1 on any failure."""
-    program = os.path.abspath(sys.argv[1])
+def Checks():
+    """The checks of the file being run: its functions named test_..., in the order written."""
+    main = sys.modules["__main__"]
+    return [value for name, value in vars(main).items()
+            if name.startswith("test_") and inspect.isfunction(value) and value.__module__ == "__main__"]
+
+
+def Run(tests=None):
+    """`FILE --list` names the file's checks, one a line (the build registers each as a test of
+    its own); `FILE PROGRAM [CHECK...]` runs the checks named, or all, with the program's path.
+    `tests` defaults to the file's own checks. Exit code 1 on any failure, 2 on a wrong call."""
+    byName = {test.__name__: test for test in (Checks() if tests is None else tests)}
+    arguments = sys.argv[1:]
+    if arguments == ["--list"]:
+        print("\n".join(byName))
+        sys.exit(0)
+    unknown = [name for name in arguments[1:] if name not in byName]
+    if not arguments or unknown:
+        print("usage: %s --list | PROGRAM [CHECK...]%s" % (sys.argv[0], "; no check " + ", ".join(unknown) if unknown
+                                                            else ""), file=sys.stderr)
+        sys.exit(2)
+    program = os.path.abspath(arguments[0])
     failures = 0
-    for test in tests:
+    for name in arguments[1:] or list(byName):
         try:
-            test(program)
-            print("ok   " + test.__name__)
-        except Exception as error:  # report every test, not just the first failure
+            byName[name](program)
+            print("ok   " + name)
+        except Exception as error:  # report every check, not just the first failure
             failures += 1
-            print("FAIL " + test.__name__ + ": " + str(error))
+            print("FAIL " + name + ": " + str(error))
     sys.exit(1 if failures else 0)
 
 

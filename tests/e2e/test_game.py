@@ -100,4 +100,4 @@ def test_ctrl_c_at_the_name_prompt_breaks(program):
 
 
 if __name__ == "__main__":
-    Run([test_win_loss_and_farewell, test_ctrl_c_at_the_name_prompt_breaks])
+    Run()

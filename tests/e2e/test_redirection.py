@@ -95,5 +95,4 @@ def test_closed_standard_streams_are_held_by_dev_null(program):
 
 
 if __name__ == "__main__":
-    Run([test_piped_keys_end_with_the_report, test_piped_keys_play_on_the_terminal_screen, test_no_terminal_at_all,
-         test_silent_input_pipe_leaves_the_terminal_served, test_closed_standard_streams_are_held_by_dev_null])
+    Run()

@@ -75,4 +75,4 @@ def test_end_while_stalled_gives_back(program):
 
 
 if __name__ == "__main__":
-    Run([test_stalled_output_sleeps, test_end_while_stalled_gives_back])
+    Run()

@@ -115,6 +115,4 @@ def test_stop_gives_back_and_continue_redraws(program):
 
 
 if __name__ == "__main__":
-    Run([test_normal_end, test_control_keys_reach_the_game_as_characters, test_terminate_hangup_quit_and_crash,
-         test_dumb_terminal_gets_one_plain_line, test_signals_ignored_at_start_stay_ignored, test_hangup_ends_even_with_hangup_ignored,
-         test_stop_gives_back_and_continue_redraws])
+    Run()

@@ -105,5 +105,4 @@ def test_stop_shrinks_back_and_continue_grows_again(program):
 
 
 if __name__ == "__main__":
-    Run([test_small_window_grows_and_gets_its_size_back_at_every_end, test_window_that_does_not_grow_keeps_the_message,
-         test_stop_shrinks_back_and_continue_grows_again])
+    Run()

@@ -8,8 +8,6 @@ import subprocess
 import termios
 import time
 
-import pyte
-
 from processes import CpuSeconds  # noqa: F401  (for the tests that measure a terminal's program)
 
 UP, DOWN, LEFT, RIGHT = b"\x1b[A", b"\x1b[B", b"\x1b[D", b"\x1b[C"
@@ -50,6 +48,7 @@ class Terminal:
         self.process = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=slave, env=env,
                                         preexec_fn=takeTerminal, close_fds=True)
         os.close(slave)
+        import pyte  # here, so that a test file can name its checks where pyte is not installed
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         self.received = bytearray()
