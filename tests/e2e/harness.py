@@ -40,15 +40,36 @@ def QuitAndCheck(terminal, *keysToQuit):
     CheckGivenBack(terminal, terminal.before)
 
 
-def ReadFile(path, timeout=10.0):
+def ReadFile(path, writer, timeout=10.0):
+    """The text of `path` once the process `writer` has written it whole: once it has ended, or
+    holds the file open no more."""
+    def Holds():
+        try:
+            if ProcessState(writer) == "Z":
+                return False
+            if not os.path.exists(path):
+                return True  # not made yet
+            target = os.stat(path)
+            held = os.listdir("/proc/%d/fd" % writer)
+        except OSError:  # the writer has ended
+            return False
+        for fd in held:
+            try:
+                opened = os.stat("/proc/%d/fd/%s" % (writer, fd))
+            except OSError:
+                continue
+            if (opened.st_dev, opened.st_ino) == (target.st_dev, target.st_ino):
+                return True
+        return False
+
     end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if os.path.exists(path) and os.path.getsize(path) > 0:
-            time.sleep(0.05)
-            with open(path) as f:
-                return f.read().strip()
+    while Holds():
+        assert time.monotonic() < end, "%s not written whole within %g s" % (path, timeout)
         time.sleep(0.02)
-    raise AssertionError("no " + path)
+    if not os.path.exists(path):
+        raise AssertionError("no " + path)
+    with open(path) as f:
+        return f.read().strip()
 
 
 def Wide(line):

@@ -3,7 +3,7 @@ import os
 import signal
 import time
 
-from harness import CheckGivenBack, DOWN, ENTER, PassTitle, QuitAndCheck, Run, Settings, Terminal, UP
+from harness import CheckGivenBack, DOWN, ENTER, PassTitle, ProcessState, QuitAndCheck, Run, Settings, Terminal, UP
 
 
 def test_normal_end(program):
@@ -88,8 +88,9 @@ def test_hangup_ends_even_with_hangup_ignored(program):
 
 
 def test_stop_gives_back_and_continue_redraws(program):
-    # Under a shell with job control, so that the stop really stops and `fg` continues it.
-    terminal = Terminal(["/bin/bash", "--norc", "-c", "set -m; %s; stty -g > /dev/null; sleep 1; fg" % program])
+    # Under a shell with job control, so that the stop really stops and `fg` continues it, once
+    # the shell has read a line.
+    terminal = Terminal(["/bin/bash", "--norc", "-c", "set -m; %s; stty -g > /dev/null; read -r; fg" % program])
     try:
         terminal.WaitFor("Appuyez sur une touche pour commencer")
         terminal.Send(b" ")
@@ -99,10 +100,10 @@ def test_stop_gives_back_and_continue_redraws(program):
         before = len(terminal.received)
         os.kill(game, signal.SIGTSTP)
         terminal.WaitUntil(lambda: b"\x1b[?1049l" in terminal.received[before:], what="the screen given back")
-        with open("/proc/%d/stat" % game) as stat:
-            assert stat.read().split(") ")[1][0] == "T", "not stopped"
+        terminal.WaitUntil(lambda: ProcessState(game) == "T", what="the game stopped")
         assert not terminal.screen.cursor.hidden
         resumed = len(terminal.received)
+        terminal.Send(b"\n")
         terminal.WaitUntil(lambda: b"\x1b[30H\x1b[2K" in terminal.received[resumed:], what="a full redraw")
         terminal.WaitFor("Quitter")
         terminal.Send(UP, ENTER)

@@ -4,7 +4,7 @@ import os
 import re
 import signal
 
-from harness import CheckGivenBack, ENTER, PassTitle, Run, Terminal, UP
+from harness import CheckGivenBack, ENTER, PassTitle, ProcessState, Run, Terminal, UP
 
 REQUEST = re.compile(rb"\x1b\[8;(\d+);(\d+)t")
 SMALL = (24, 80)  # xterm's default
@@ -78,8 +78,9 @@ def test_window_that_does_not_grow_keeps_the_message(program):
 
 
 def test_stop_shrinks_back_and_continue_grows_again(program):
-    # Under a shell with job control, so that the stop really stops and `fg` continues it.
-    terminal = Terminal(["/bin/bash", "--norc", "-c", "set -m; %s; stty -g > /dev/null; sleep 1; fg" % program],
+    # Under a shell with job control, so that the stop really stops and `fg` continues it, once
+    # the shell has read a line.
+    terminal = Terminal(["/bin/bash", "--norc", "-c", "set -m; %s; stty -g > /dev/null; read -r; fg" % program],
                         rows=SMALL[0], columns=SMALL[1])
     try:
         asked = Grow(terminal)
@@ -90,7 +91,9 @@ def test_stop_shrinks_back_and_continue_grows_again(program):
         terminal.WaitUntil(lambda: b"\x1b[?1049l" in terminal.received[before:], what="the screen given back")
         assert Requests(terminal, before) == [SMALL]
         terminal.Resize(*SMALL)  # as the terminal does on that request
+        terminal.WaitUntil(lambda: ProcessState(game) == "T", what="the game stopped")
         resumed = len(terminal.received)
+        terminal.Send(b"\n")
         terminal.WaitUntil(lambda: Requests(terminal, resumed), what="a size request after the continue")
         assert Requests(terminal, resumed) == [asked]
         terminal.Resize(*asked)
