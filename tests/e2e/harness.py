@@ -40,6 +40,19 @@ def QuitAndCheck(terminal, *keysToQuit):
     CheckGivenBack(terminal, terminal.before)
 
 
+def EndAfterBreak(terminal):
+    """After "*Rupture*": a key ends the run with 0, and the terminal is as it was. A key typed
+    during the short pause before the wait is discarded, as it should be: keep pressing until one
+    counts, however long the pause lasts."""
+    terminal.WaitFor("Appuyez sur une touche pour retourner au système")
+    end = time.monotonic() + 20
+    while terminal.process.poll() is None:
+        assert time.monotonic() < end, "no key ended the run"
+        terminal.Send(b" ", gap=0.1)
+    assert terminal.Exit() == 0
+    CheckGivenBack(terminal, terminal.before)
+
+
 def ReadFile(path, writer, timeout=10.0):
     """The text of `path` once the process `writer` has written it whole: once it has ended, or
     holds the file open no more."""

@@ -1,8 +1,6 @@
 """A player's road through the game: menu, name editing, a win, a loss, the farewell; and
 Ctrl+C at the name prompt."""
-import time
-
-from harness import (BACKSPACE, CTRL_C, CheckGivenBack, DOWN, END, ENTER, HOME, INSERT, MarkedEntry, PassTitle,
+from harness import (BACKSPACE, CTRL_C, DOWN, END, ENTER, EndAfterBreak, HOME, INSERT, MarkedEntry, PassTitle,
                      QuitAndCheck, Run, Terminal, UP, Wide)
 from halving import SideOf, WinByHalving
 
@@ -86,15 +84,7 @@ def test_ctrl_c_at_the_name_prompt_breaks(program):
         terminal.Type("Jean")
         terminal.Send(CTRL_C)
         terminal.WaitFor("Jean*Rupture*")
-        terminal.WaitFor("Appuyez sur une touche pour retourner au système")
-        # A key typed during the short pause before the wait is discarded, as it should be: keep
-        # pressing until one counts, however long the pause lasts.
-        end = time.monotonic() + 20
-        while terminal.process.poll() is None:
-            assert time.monotonic() < end, "no key ended the run"
-            terminal.Send(b" ", gap=0.1)
-        assert terminal.Exit() == 0
-        CheckGivenBack(terminal, terminal.before)
+        EndAfterBreak(terminal)
     finally:
         terminal.Close()
 

@@ -28,11 +28,14 @@ def Children(pid):
 
 class Terminal:
     """A pseudo-terminal of `rows` x `columns` running `command` as its session leader.
-    `prepare` runs in the child before the program starts (after it took the terminal)."""
+    `prepare` runs in the child before the program starts (after it took the terminal);
+    `stty` are arguments of stty(1) that set the terminal up before that."""
 
-    def __init__(self, command, rows=30, columns=80, environment=None, prepare=None):
+    def __init__(self, command, rows=30, columns=80, environment=None, prepare=None, stty=()):
         self.master, slave = os.openpty()
         self.Resize(rows, columns, slave)
+        if stty:
+            subprocess.run(["stty"] + list(stty), stdin=slave, check=True)
         self.slaveName = os.ttyname(slave)
         env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
         env.pop("COLORTERM", None)
