@@ -9,6 +9,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from pseudo_terminal import (BACKSPACE, CTRL_C, DELETE, DOWN, END, ENTER, ESC, HOME, INSERT, LEFT,  # noqa: E402,F401
                              RIGHT, UP, Children, CpuSeconds, MarkedEntry, MarkMenuEntry, ProcessState, Settings,
                              Terminal)
+from halving import SideOf  # noqa: E402
 
 
 def CheckGivenBack(terminal, before):
@@ -95,6 +96,43 @@ def Checks():
     main = sys.modules["__main__"]
     return [value for name, value in vars(main).items()
             if name.startswith("test_") and inspect.isfunction(value) and value.__module__ == "__main__"]
+
+
+def WideText(terminal):
+    return "\n".join(Wide(line) for line in terminal.Lines())
+
+
+def LargeLetters(terminal):
+    """'right' or 'lost' while the large letters of a win or a loss are shown, else None."""
+    wide = WideText(terminal)
+    if "Bravo tu as gagn" in wide:
+        return "right"
+    if "tu as perdu" in wide:
+        return "lost"
+    return None
+
+
+def Guess(terminal, number):
+    """Types a guess and returns 'below', 'above' or 'right'; or 'lost' when the tries had run
+    out before it."""
+    ended = terminal.WaitUntil(lambda: LargeLetters(terminal) or terminal.Lines()[13].rstrip().endswith("?"),
+                               what="the guess prompt")
+    if ended == "lost":
+        return ended
+    terminal.Type(str(number))
+    terminal.Send(ENTER)
+    outcome = terminal.WaitUntil(lambda: SideOf(terminal.Lines()[16]) or LargeLetters(terminal), what="a hint")
+    if outcome in ("below", "above"):  # the hint goes away before the next turn
+        terminal.WaitUntil(lambda: not terminal.Lines()[16].strip(), what="the hint blanked")
+    return outcome
+
+
+def GuessOnes(terminal):
+    """Guesses 1 until the game ends: 'lost', or 'right' in the 1 game in 1000 whose secret is 1."""
+    while True:
+        outcome = Guess(terminal, 1)
+        if outcome in ("right", "lost"):
+            return outcome
 
 
 def Run(tests=None):

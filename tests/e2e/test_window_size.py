@@ -4,7 +4,7 @@ import os
 import re
 import signal
 
-from harness import CheckGivenBack, ENTER, PassTitle, ProcessState, Run, Terminal, UP
+from harness import CheckGivenBack, DOWN, ENTER, GuessOnes, MarkMenuEntry, PassTitle, ProcessState, Run, Terminal, UP
 
 REQUEST = re.compile(rb"\x1b\[8;(\d+);(\d+)t")
 SMALL = (24, 80)  # xterm's default
@@ -73,6 +73,31 @@ def test_window_that_does_not_grow_keeps_the_message(program):
         assert terminal.Exit() == 0
         assert SizeBack(terminal) == [], "the player's size was undone"
         CheckGivenBack(terminal, terminal.before)
+    finally:
+        terminal.Close()
+
+
+def test_large_letters_ask_for_two_columns_a_cell(program):
+    # The 40-column screens draw each cell two terminal columns wide: a window the player makes
+    # too small while one is shown is asked for 80 columns again.
+    terminal = Terminal([program])
+    try:
+        PassTitle(terminal)
+        MarkMenuEntry(terminal, "options")
+        terminal.Send(ENTER)
+        terminal.WaitFor("difficulté")
+        terminal.Send(DOWN, DOWN)
+        terminal.WaitFor("vous causez aux ordinateurs")
+        terminal.Send(ENTER)  # five tries
+        terminal.WaitFor("Quitter")
+        terminal.Send(ENTER)
+        terminal.WaitFor("quel est ton nom")
+        terminal.Send(ENTER)
+        GuessOnes(terminal)  # the large letters of the loss, or of the win
+        shrunk = len(terminal.received)
+        terminal.Resize(24, 70)
+        asked = terminal.WaitUntil(lambda: Requests(terminal, shrunk), what="a size request")
+        assert asked[0] == (25, 80), "asked for %r on a screen of 25 x 40 cells" % asked
     finally:
         terminal.Close()
 
