@@ -1,4 +1,5 @@
 """The program takes the terminal, shows its title and menu, and gives everything back."""
+import errno
 import os
 import signal
 import termios
@@ -114,6 +115,25 @@ def test_dumb_terminal_gets_one_plain_line(program):
         assert Settings(terminal) == terminal.before, "terminal settings changed"
     finally:
         terminal.Close()
+
+
+def test_too_few_file_descriptors_say_why_and_end(program):
+    # With no descriptor to spare for its own hold on the terminal the game could neither draw
+    # nor take the keys: it says why in one line and ends, and the terminal is as it was. The
+    # standard streams take three of the limit; the screen, when standard output is redirected,
+    # comes from /dev/tty.
+    for limit in (4, 5):
+        for redirection in ("", "> /dev/null", "< /dev/null"):
+            how = "--nofile=%d %s" % (limit, redirection)
+            terminal = Terminal(["/bin/sh", "-c", "exec prlimit --nofile=%d %s %s" % (limit, program, redirection)])
+            try:
+                assert terminal.Exit(timeout=10) == 1, how
+                lines = terminal.received.decode("utf-8").strip().splitlines()
+                assert len(lines) == 1 and lines[0].startswith("numirax: "), (how, terminal.received)
+                assert os.strerror(errno.EMFILE) in lines[0], (how, lines[0])
+                assert Settings(terminal) == terminal.before, how + ": terminal settings changed"
+            finally:
+                terminal.Close()
 
 
 def test_signals_ignored_at_start_stay_ignored(program):
