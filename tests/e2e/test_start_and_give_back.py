@@ -5,7 +5,8 @@ import signal
 import termios
 import time
 
-from harness import CheckGivenBack, DOWN, ENTER, EndAfterBreak, PassTitle, ProcessState, QuitAndCheck, Run, Settings, Terminal, UP
+from harness import (CheckGivenBack, DOWN, ENTER, EndAfterBreak, PassTitle, ProcessState, QuitAndCheck, Run, Settings,
+                     Terminal, UP)
 
 
 def test_normal_end(program):
@@ -67,7 +68,7 @@ TYPED_CONTROL_KEYS = [(b"\x13", "‼"), (b"\x11", "◄"), (b"\x16", "▬"), (b"\
 def test_control_keys_reach_the_game_as_characters(program):
     terminal = Terminal([program])
     try:
-        # Ctrl+C, Ctrl+Z, Ctrl+\\ (Ctrl+Break), Ctrl+S, Ctrl+Q and Ctrl+V stop nothing: the menu
+        # Ctrl+C, Ctrl+Z, Ctrl+\ (Ctrl+Break), Ctrl+S, Ctrl+Q and Ctrl+V stop nothing: the menu
         # ignores them.
         PassTitle(terminal, b"x")
         terminal.Send(b"\x03", b"\x1a", b"\x1c", b"\x13", b"\x11", b"\x16", UP, gap=0.1)
