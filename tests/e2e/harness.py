@@ -135,30 +135,45 @@ def GuessOnes(terminal):
             return outcome
 
 
+class Skipped(Exception):
+    """Raised by a check that cannot hold of the program as it is built."""
+
+
+sanitized = False  # the program is built with the sanitizers (`--sanitized`)
+
+
 def Run(tests=None):
     """`FILE --list` names the file's checks, one a line (the build registers each as a test of
-    its own); `FILE PROGRAM [CHECK...]` runs the checks named, or all, with the program's path.
-    `tests` defaults to the file's own checks. Exit code 1 on any failure, 2 on a wrong call."""
+    its own); `FILE PROGRAM [--sanitized] [CHECK...]` runs the checks named, or all, with the
+    program's path. `tests` defaults to the file's own checks. Exit code 1 on any failure, 77
+    when every check run was skipped, 2 on a wrong call."""
+    global sanitized
     byName = {test.__name__: test for test in (Checks() if tests is None else tests)}
-    arguments = sys.argv[1:]
+    arguments = [argument for argument in sys.argv[1:] if argument]
     if arguments == ["--list"]:
         print("\n".join(byName))
         sys.exit(0)
+    sanitized = "--sanitized" in arguments
+    arguments = [argument for argument in arguments if argument != "--sanitized"]
     unknown = [name for name in arguments[1:] if name not in byName]
     if not arguments or unknown:
-        print("usage: %s --list | PROGRAM [CHECK...]%s" % (sys.argv[0], "; no check " + ", ".join(unknown) if unknown
-                                                            else ""), file=sys.stderr)
+        print("usage: %s --list | PROGRAM [--sanitized] [CHECK...]%s"
+              % (sys.argv[0], "; no check " + ", ".join(unknown) if unknown else ""), file=sys.stderr)
         sys.exit(2)
     program = os.path.abspath(arguments[0])
-    failures = 0
-    for name in arguments[1:] or list(byName):
+    chosen = arguments[1:] or list(byName)
+    failures = skipped = 0
+    for name in chosen:
         try:
             byName[name](program)
             print("ok   " + name)
+        except Skipped as reason:
+            skipped += 1
+            print("skip " + name + ": " + str(reason))
         except Exception as error:  # report every check, not just the first failure
             failures += 1
             print("FAIL " + name + ": " + str(error))
-    sys.exit(1 if failures else 0)
+    sys.exit(1 if failures else 77 if skipped == len(chosen) else 0)
 
 
 signal.signal(signal.SIGPIPE, signal.SIG_DFL)

@@ -5,8 +5,9 @@ import signal
 import termios
 import time
 
+import harness
 from harness import (CheckGivenBack, DOWN, ENTER, EndAfterBreak, PassTitle, ProcessState, QuitAndCheck, Run, Settings,
-                     Terminal, UP)
+                     Skipped, Terminal, UP)
 
 
 def test_normal_end(program):
@@ -123,6 +124,8 @@ def test_too_few_file_descriptors_say_why_and_end(program):
     # nor take the keys: it says why in one line and ends, and the terminal is as it was. The
     # standard streams take three of the limit; the screen, when standard output is redirected,
     # comes from /dev/tty.
+    if harness.sanitized:
+        raise Skipped("the sanitizers' own checks need descriptors of their own")
     for limit in (4, 5):
         for redirection in ("", "> /dev/null", "< /dev/null"):
             how = "--nofile=%d %s" % (limit, redirection)
