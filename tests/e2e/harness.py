@@ -54,34 +54,34 @@ def EndAfterBreak(terminal):
     CheckGivenBack(terminal, terminal.before)
 
 
-def ReadFile(path, writer, timeout=10.0):
-    """The text of `path` once the process `writer` has written it whole: once it has ended, or
-    holds the file open no more."""
-    def Holds():
+def HeldOpen(path):
+    """Whether a process other than this one has the file `path` open."""
+    target = os.stat(path)
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
         try:
-            if ProcessState(writer) == "Z":
-                return False
-            if not os.path.exists(path):
-                return True  # not made yet
-            target = os.stat(path)
-            held = os.listdir("/proc/%d/fd" % writer)
-        except OSError:  # the writer has ended
-            return False
-        for fd in held:
+            fds = os.listdir("/proc/%s/fd" % pid)
+        except OSError:  # ended meanwhile, or not ours to see
+            continue
+        for fd in fds:
             try:
-                opened = os.stat("/proc/%d/fd/%s" % (writer, fd))
+                opened = os.stat("/proc/%s/fd/%s" % (pid, fd))
             except OSError:
                 continue
             if (opened.st_dev, opened.st_ino) == (target.st_dev, target.st_ino):
                 return True
-        return False
+    return False
 
+
+def ReadFile(path, timeout=10.0):
+    """The text of `path` once it is whole: made, and open in no other process."""
     end = time.monotonic() + timeout
-    while Holds():
-        assert time.monotonic() < end, "%s not written whole within %g s" % (path, timeout)
+    while not os.path.exists(path) or HeldOpen(path):
+        if time.monotonic() >= end:
+            raise AssertionError(("%s still open after %g s" if os.path.exists(path) else "no %s within %g s")
+                                 % (path, timeout))
         time.sleep(0.02)
-    if not os.path.exists(path):
-        raise AssertionError("no " + path)
     with open(path) as f:
         return f.read().strip()
 
