@@ -8,8 +8,8 @@
 namespace numirax {
 namespace {
 
-std::unique_ptr<Host> MakeTerminal(const Options& options, std::string&) {
-    return std::make_unique<TerminalHost>(options.muted);
+std::unique_ptr<Host> MakeTerminal(const Options& options, std::string& problem) {
+    return TerminalHost::Open(options.muted, problem);
 }
 
 std::unique_ptr<Host> MakeWindow(const Options& options, std::string& problem) {

@@ -213,12 +213,22 @@ void Install(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+// Where the system has it: typed capitals made small letters.
+#ifdef IUCLC
+constexpr tcflag_t lowerCasing = IUCLC;
+#else
+constexpr tcflag_t lowerCasing = 0;
+#endif
+
 termios RawFrom(const termios& found) {
     termios raw = found;
-    // No line editing, echo, signals from keys, flow control, literal-next or translation:
-    // Ctrl+C, Ctrl+Q, Ctrl+S, Ctrl+V and Ctrl+Z arrive as characters.
+    // No line editing, echo, signals from keys, flow control, literal-next or translation of
+    // keys: Ctrl+C, Ctrl+Q, Ctrl+S, Ctrl+V and Ctrl+Z arrive as characters, Enter as 13, every
+    // byte whole. No translation of the screen's bytes either (a terminal set to olcuc would
+    // turn the escape sequences into others).
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
-                                          IXANY);
+                                          IXANY | lowerCasing);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;

@@ -82,10 +82,18 @@ TerminalHost::TerminalHost(bool muted)
     inputIsConsole = isatty(STDIN_FILENO) == 1;
     outputIsConsole = isatty(STDOUT_FILENO) == 1;
     screenFd = OpenScreen(outputIsConsole);
+    if (outputIsConsole && screenFd < 0) {
+        refusal = std::string("cannot open this terminal (") + std::strerror(errno) + ")";
+        return;
+    }
     if (inputIsConsole) keyboardFd = STDIN_FILENO;
     int settingsFd = inputIsConsole ? STDIN_FILENO : screenFd;
     if (settingsFd >= 0 && isatty(settingsFd) && TerminalIsDumb()) RefuseDumbTerminal();
     const bool taken = settingsFd >= 0 && isatty(settingsFd) && terminal::Take(settingsFd, screenFd);
+    if (!taken && settingsFd >= 0 && isatty(settingsFd)) {
+        refusal = std::string("cannot take this terminal (") + std::strerror(errno) + ")";
+        return;
+    }
     // Memory that runs out from here on must not leave the terminal taken: nobody would give it
     // back, as a host not made is never destroyed.
     try {
@@ -112,6 +120,13 @@ TerminalHost::TerminalHost(bool muted)
         GiveBack();
         throw;
     }
+}
+
+std::unique_ptr<TerminalHost> TerminalHost::Open(bool muted, std::string& problem) {
+    std::unique_ptr<TerminalHost> host(new TerminalHost(muted));
+    if (host->refusal.empty()) return host;
+    problem = host->refusal;
+    return nullptr;
 }
 
 TerminalHost::~TerminalHost() { GiveBack(); }

@@ -2,6 +2,7 @@
 // The game in a terminal: the grid drawn by damage on the alternate screen, keys decoded from
 // the terminal's input, real time kept in step with virtual time by sleeping in poll(2).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ class TerminalHost : public realtime::RealTimeHost<TerminalHost> {
     friend class realtime::RealTimeHost<TerminalHost>;
 
 public:
-    explicit TerminalHost(bool muted = false);
+    // Null, with `problem` saying why, when the terminal is there but cannot be taken (no file
+    // descriptor left for it, for one): drawing nothing and waiting for keys on a terminal left as
+    // it was would look like a hang.
+    static std::unique_ptr<TerminalHost> Open(bool muted, std::string& problem);
     ~TerminalHost() override;
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
@@ -34,6 +38,8 @@ public:
     void GiveBack() override;
 
 private:
+    explicit TerminalHost(bool muted);
+
     // How far virtual time may run ahead of real time before a sync sleeps.
     static constexpr realtime::Pace pace{.leadAllowedNs = realtime::burstLeadNs};
 
@@ -56,6 +62,7 @@ private:
     void UpdateWindowSize();
     bool WritePending() const { return pendingSent < pending.size(); }
 
+    std::string refusal;  // why the terminal could not be taken, if it could not
     bool inputIsConsole = false;
     bool outputIsConsole = false;
     int keyboardFd = -1;  // standard input when it is the terminal

@@ -50,4 +50,4 @@ def test_rules_numbers_keep_changing(program):
 
 
 if __name__ == "__main__":
-    Run([test_options_marker_flickers, test_rules_numbers_keep_changing])
+    Run()

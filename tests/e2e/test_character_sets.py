@@ -38,4 +38,4 @@ def test_latin1_terminal_gets_and_types_latin1(program):
 
 
 if __name__ == "__main__":
-    Run([test_ascii_terminal_gets_only_ascii, test_latin1_terminal_gets_and_types_latin1])
+    Run()

@@ -1,14 +1,8 @@
-"""A player's road through the game: menu, name editing, a win, a loss, the farewell; and
-Ctrl+C at the name prompt."""
-import time
-
-from harness import (BACKSPACE, CTRL_C, CheckGivenBack, DOWN, END, ENTER, HOME, INSERT, MarkedEntry, PassTitle,
-                     QuitAndCheck, Run, Terminal, UP, Wide)
-from halving import SideOf, WinByHalving
-
-
-def WideText(terminal):
-    return "\n".join(Wide(line) for line in terminal.Lines())
+"""A player's road through the game: menu, name editing, a win and a replay; a loss and the
+farewell; and Ctrl+C at the name prompt."""
+from harness import (BACKSPACE, CTRL_C, DOWN, END, ENTER, EndAfterBreak, Guess, GuessOnes, HOME, INSERT, MarkedEntry,
+                     PassTitle, QuitAndCheck, Run, Terminal, UP, WideText)
+from halving import WinByHalving
 
 
 def StartGame(terminal):
@@ -21,30 +15,7 @@ def StartGame(terminal):
     terminal.WaitFor("quel est ton nom")
 
 
-def Guess(terminal, number):
-    """Types a guess and returns 'below', 'above' or 'right'."""
-    terminal.WaitUntil(lambda: terminal.Lines()[13].rstrip().endswith("?"), what="the guess prompt")
-    terminal.Type(str(number))
-    terminal.Send(ENTER)
-
-    def Outcome():
-        side = SideOf(terminal.Lines()[16])
-        if side:
-            return side
-        wide = WideText(terminal)
-        if "Bravo tu as gagn" in wide:
-            return "right"
-        if "tu as perdu" in wide:
-            return "lost"
-        return None
-
-    outcome = terminal.WaitUntil(Outcome, what="a hint")
-    if outcome in ("below", "above"):  # the hint goes away before the next turn
-        terminal.WaitUntil(lambda: not terminal.Lines()[16].strip(), what="the hint blanked")
-    return outcome
-
-
-def test_win_loss_and_farewell(program):
+def test_name_editing_a_win_and_replay(program):
     terminal = Terminal([program])
     try:
         StartGame(terminal)
@@ -61,15 +32,20 @@ def test_win_loss_and_farewell(program):
 
         assert WinByHalving(lambda number: Guess(terminal, number)) == "right", "binary search did not win"
         terminal.WaitFor("Voulez vous rejouer(o/n)", timeout=30)
-
         terminal.Send(b"o")
-        terminal.WaitFor("A toi de jouer, Jean", timeout=30)
-        outcome = None
-        for _ in range(10):
-            outcome = Guess(terminal, 1)
-            if outcome in ("right", "lost"):
-                break
-        if outcome != "right":  # 1 in 1000 games the secret is 1
+        terminal.WaitFor("A toi de jouer, Jean", timeout=30)  # the name is kept
+    finally:
+        terminal.Close()
+
+
+def test_a_loss_and_the_farewell(program):
+    terminal = Terminal([program])
+    try:
+        StartGame(terminal)
+        terminal.Type("Jean")
+        terminal.Send(ENTER)
+        terminal.WaitFor("A toi de jouer, Jean")
+        if GuessOnes(terminal) != "right":  # 1 in 1000 games the secret is 1
             assert "tu as perdu la réponse était:" in WideText(terminal)
         terminal.WaitFor("Voulez vous rejouer(o/n)", timeout=30)
         terminal.Send(b"n")
@@ -86,18 +62,10 @@ def test_ctrl_c_at_the_name_prompt_breaks(program):
         terminal.Type("Jean")
         terminal.Send(CTRL_C)
         terminal.WaitFor("Jean*Rupture*")
-        terminal.WaitFor("Appuyez sur une touche pour retourner au système")
-        # A key typed during the short pause before the wait is discarded, as it should be: keep
-        # pressing until one counts, however long the pause lasts.
-        end = time.monotonic() + 20
-        while terminal.process.poll() is None:
-            assert time.monotonic() < end, "no key ended the run"
-            terminal.Send(b" ", gap=0.1)
-        assert terminal.Exit() == 0
-        CheckGivenBack(terminal, terminal.before)
+        EndAfterBreak(terminal)
     finally:
         terminal.Close()
 
 
 if __name__ == "__main__":
-    Run([test_win_loss_and_farewell, test_ctrl_c_at_the_name_prompt_breaks])
+    Run()

@@ -5,7 +5,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import CheckGivenBack, Children, Run, Settings, Terminal
+from harness import CheckGivenBack, Children, ProcessState, Run, Settings, Terminal
 
 report = "Entrée hors des limites du fichier dans module NUMIRAX  à l'adresse "
 
@@ -60,8 +60,9 @@ def test_no_terminal_at_all(program):
 def test_silent_input_pipe_leaves_the_terminal_served(program):
     # Standard input is a pipe that sends nothing, so the game waits on it; the terminal's own
     # service goes on meanwhile: a resize redraws, a stop gives the terminal back, fg takes it
-    # again. Under a shell with job control, so that the stop really stops the job.
-    terminal = Terminal(["/bin/bash", "--norc", "-c", "set -m; sleep 60 | %s; sleep 1; fg" % program], rows=25)
+    # again. Under a shell with job control, so that the stop really stops the job; the shell
+    # continues it once it has read a line.
+    terminal = Terminal(["/bin/bash", "--norc", "-c", "set -m; sleep 60 | %s; read -r; fg" % program], rows=25)
     try:
         terminal.WaitFor("Appuyez sur une touche pour commencer")
         game = terminal.WaitUntil(lambda: [child for child in Children(terminal.process.pid)
@@ -74,6 +75,8 @@ def test_silent_input_pipe_leaves_the_terminal_served(program):
         stopped = len(terminal.received)
         os.killpg(os.getpgid(game), signal.SIGTSTP)
         terminal.WaitUntil(lambda: b"\x1b[?1049l" in terminal.received[stopped:], what="the screen given back")
+        terminal.WaitUntil(lambda: ProcessState(game) == "T", what="the game stopped")
+        terminal.Send(b"\n")
         terminal.WaitUntil(lambda: b"\x1b[?1049h" in terminal.received[stopped:], what="the screen taken after fg")
         terminal.WaitUntil(lambda: fullRedraw in terminal.received[stopped:], what="a redraw after fg")
         assert Settings(terminal) != terminal.before, "the terminal was not taken again"
@@ -95,5 +98,4 @@ def test_closed_standard_streams_are_held_by_dev_null(program):
 
 
 if __name__ == "__main__":
-    Run([test_piped_keys_end_with_the_report, test_piped_keys_play_on_the_terminal_screen, test_no_terminal_at_all,
-         test_silent_input_pipe_leaves_the_terminal_served, test_closed_standard_streams_are_held_by_dev_null])
+    Run()

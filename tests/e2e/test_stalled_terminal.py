@@ -1,32 +1,37 @@
 """A terminal that stops taking output (a slow link, a reader that stopped) costs no CPU, and
 an end reached meanwhile still gives the terminal back."""
-import fcntl
 import os
+import select
 import signal
-import struct
-import termios
 import time
 
 from harness import (CheckGivenBack, CpuSeconds, DOWN, ENTER, ESC, PassTitle, Run, Terminal, UP)
 
 
-def Unread(terminal):
-    return struct.unpack("i", fcntl.ioctl(terminal.master, termios.FIONREAD, b"\0\0\0\0"))[0]
+def TakesOutput(terminal):
+    """Whether the program's side of the terminal would take a byte now."""
+    slave = os.open(terminal.slaveName, os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        return bool(select.select([], [slave], [], 0)[1])
+    finally:
+        os.close(slave)
 
 
 def StallOnRules(terminal):
     """Opens the rules screen, whose numbers change all the time, then reads nothing until the
-    program can write no more."""
+    program can write no more. Resizing the window between 29 and 30 rows makes it send whole
+    screens, which fill the terminal in a moment; it ends at its own size."""
     PassTitle(terminal)
     terminal.Send(DOWN, ENTER)
     terminal.WaitFor("Computing process")
     end = time.monotonic() + 20
-    unread = -1
-    while Unread(terminal) != unread:
+    rows, columns = terminal.screen.lines, terminal.screen.columns
+    resizes = 0
+    while TakesOutput(terminal) or resizes % 2:
         assert time.monotonic() < end, "the output never filled up"
-        unread = Unread(terminal)
-        time.sleep(0.5)
-    time.sleep(1.0)  # the program's own writes now wait too
+        resizes += 1
+        terminal.Resize(rows - resizes % 2, columns, terminal.master)
+        time.sleep(0.02)
 
 
 def WaitForExitUnread(terminal, timeout=10.0):
@@ -75,4 +80,4 @@ def test_end_while_stalled_gives_back(program):
 
 
 if __name__ == "__main__":
-    Run([test_stalled_output_sleeps, test_end_while_stalled_gives_back])
+    Run()

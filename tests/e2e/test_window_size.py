@@ -4,7 +4,7 @@ import os
 import re
 import signal
 
-from harness import CheckGivenBack, ENTER, PassTitle, Run, Terminal, UP
+from harness import CheckGivenBack, DOWN, ENTER, GuessOnes, MarkMenuEntry, PassTitle, ProcessState, Run, Terminal, UP
 
 REQUEST = re.compile(rb"\x1b\[8;(\d+);(\d+)t")
 SMALL = (24, 80)  # xterm's default
@@ -77,9 +77,35 @@ def test_window_that_does_not_grow_keeps_the_message(program):
         terminal.Close()
 
 
+def test_large_letters_ask_for_two_columns_a_cell(program):
+    # The 40-column screens draw each cell two terminal columns wide: a window the player makes
+    # too small while one is shown is asked for 80 columns again.
+    terminal = Terminal([program])
+    try:
+        PassTitle(terminal)
+        MarkMenuEntry(terminal, "options")
+        terminal.Send(ENTER)
+        terminal.WaitFor("difficulté")
+        terminal.Send(DOWN, DOWN)
+        terminal.WaitFor("vous causez aux ordinateurs")
+        terminal.Send(ENTER)  # five tries
+        terminal.WaitFor("Quitter")
+        terminal.Send(ENTER)
+        terminal.WaitFor("quel est ton nom")
+        terminal.Send(ENTER)
+        GuessOnes(terminal)  # the large letters of the loss, or of the win
+        shrunk = len(terminal.received)
+        terminal.Resize(24, 70)
+        asked = terminal.WaitUntil(lambda: Requests(terminal, shrunk), what="a size request")
+        assert asked[0] == (25, 80), "asked for %r on a screen of 25 x 40 cells" % asked
+    finally:
+        terminal.Close()
+
+
 def test_stop_shrinks_back_and_continue_grows_again(program):
-    # Under a shell with job control, so that the stop really stops and `fg` continues it.
-    terminal = Terminal(["/bin/bash", "--norc", "-c", "set -m; %s; stty -g > /dev/null; sleep 1; fg" % program],
+    # Under a shell with job control, so that the stop really stops and `fg` continues it, once
+    # the shell has read a line.
+    terminal = Terminal(["/bin/bash", "--norc", "-c", "set -m; %s; stty -g > /dev/null; read -r; fg" % program],
                         rows=SMALL[0], columns=SMALL[1])
     try:
         asked = Grow(terminal)
@@ -90,7 +116,9 @@ def test_stop_shrinks_back_and_continue_grows_again(program):
         terminal.WaitUntil(lambda: b"\x1b[?1049l" in terminal.received[before:], what="the screen given back")
         assert Requests(terminal, before) == [SMALL]
         terminal.Resize(*SMALL)  # as the terminal does on that request
+        terminal.WaitUntil(lambda: ProcessState(game) == "T", what="the game stopped")
         resumed = len(terminal.received)
+        terminal.Send(b"\n")
         terminal.WaitUntil(lambda: Requests(terminal, resumed), what="a size request after the continue")
         assert Requests(terminal, resumed) == [asked]
         terminal.Resize(*asked)
@@ -105,5 +133,4 @@ def test_stop_shrinks_back_and_continue_grows_again(program):
 
 
 if __name__ == "__main__":
-    Run([test_small_window_grows_and_gets_its_size_back_at_every_end, test_window_that_does_not_grow_keeps_the_message,
-         test_stop_shrinks_back_and_continue_grows_again])
+    Run()

@@ -8,8 +8,6 @@ import subprocess
 import termios
 import time
 
-import pyte
-
 from processes import CpuSeconds  # noqa: F401  (for the tests that measure a terminal's program)
 
 UP, DOWN, LEFT, RIGHT = b"\x1b[A", b"\x1b[B", b"\x1b[D", b"\x1b[C"
@@ -30,11 +28,14 @@ def Children(pid):
 
 class Terminal:
     """A pseudo-terminal of `rows` x `columns` running `command` as its session leader.
-    `prepare` runs in the child before the program starts (after it took the terminal)."""
+    `prepare` runs in the child before the program starts (after it took the terminal);
+    `stty` are arguments of stty(1) that set the terminal up before that."""
 
-    def __init__(self, command, rows=30, columns=80, environment=None, prepare=None):
+    def __init__(self, command, rows=30, columns=80, environment=None, prepare=None, stty=()):
         self.master, slave = os.openpty()
         self.Resize(rows, columns, slave)
+        if stty:
+            subprocess.run(["stty"] + list(stty), stdin=slave, check=True)
         self.slaveName = os.ttyname(slave)
         env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
         env.pop("COLORTERM", None)
@@ -50,6 +51,7 @@ class Terminal:
         self.process = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=slave, env=env,
                                         preexec_fn=takeTerminal, close_fds=True)
         os.close(slave)
+        import pyte  # here, so that a test file can name its checks where pyte is not installed
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         self.received = bytearray()
