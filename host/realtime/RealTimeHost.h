@@ -20,7 +20,7 @@
 //       bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey);
 //       std::int64_t PollDueNs() const;  // optional: when Poll next has something to do
 //       bool OutputBusy() const;         // optional: the last frame is not taken yet
-//       static constexpr bool readsFrames = true;         // optional: the frames are read,
+//       bool ReadsFrames() const;                         // optional: the frames are read,
 //       void Said(const reading::Announcement& said);     // and what is worth saying heard
 //   };
 #include <algorithm>
@@ -97,11 +97,12 @@ protected:
     //    timeout, a device to close); by default never.
     //  - OutputBusy(): the surface has not taken the last frame yet, so no frame is drawn and
     //    none is waited for; by default never busy.
-    //  - With `readsFrames`, the frames shown are read as a screen reader would, and Said(said)
+    //  - ReadsFrames(): the frames shown are read as a screen reader would, and Said(said)
     //    hears each thing worth saying as it falls due, top row first: the same words for
-    //    every surface, whatever gives them a voice.
+    //    every surface, whatever gives them a voice. By default nothing is read.
     std::int64_t PollDueNs() const { return never; }
     bool OutputBusy() const { return false; }
+    bool ReadsFrames() const { return false; }
     void Said(const reading::Announcement&) {}
 
     // A keystroke for the console, dropped when `arrivedLimit` are already waiting.
@@ -142,12 +143,6 @@ private:
     [[gnu::noinline]] void DrawHeld(std::int64_t realNs);
     // When the held frame may next be drawn, if it needs to be.
     std::int64_t NextDrawNs() const;
-    static constexpr bool ReadsFrames() {
-        if constexpr (requires { Surface::readsFrames; })
-            return Surface::readsFrames;
-        else
-            return false;
-    }
     // The frame just shown, or one of its rows falling due, read at `realNs`.
     void Read(std::int64_t realNs);
 
@@ -202,7 +197,7 @@ void RealTimeHost<Surface>::Serve(std::int64_t realNs, bool woken) {
     if (realNs >= blinkDueNs) dirty = true;
     if (dirty && !Self().OutputBusy() && realNs >= drawFromNs)
         DrawHeld(realNs);
-    else if (ReadsFrames() && havePicture && realNs >= reader.NextDueNs())
+    else if (Self().ReadsFrames() && havePicture && realNs >= reader.NextDueNs())
         Read(realNs);
 }
 
@@ -225,12 +220,12 @@ void RealTimeHost<Surface>::DrawHeld(std::int64_t realNs) {
         blinkDueNs = drawn.nextBlinkNs;
         lastShownNs = realNs;
         ++framesShown;
-        if (ReadsFrames()) Read(realNs);
+        if (Self().ReadsFrames()) Read(realNs);
         break;
     case DrawOutcome::Unchanged:
         dirty = false;
         blinkDueNs = drawn.nextBlinkNs;
-        if (ReadsFrames()) Read(realNs);
+        if (Self().ReadsFrames()) Read(realNs);
         break;
     case DrawOutcome::Failed: drawFromNs = realNs + Surface::pace.frameIntervalNs; break;
     }
@@ -273,7 +268,7 @@ std::int64_t RealTimeHost<Surface>::NextDrawNs() const {
 
 template <class Surface>
 std::int64_t RealTimeHost<Surface>::NextWakeNs(std::int64_t targetNs) const {
-    const std::int64_t readNs = ReadsFrames() && havePicture ? reader.NextDueNs() : never;
+    const std::int64_t readNs = Self().ReadsFrames() && havePicture ? reader.NextDueNs() : never;
     return std::min({targetNs, NextDrawNs(), Self().PollDueNs(), readNs});
 }
 

@@ -34,7 +34,6 @@ class FakeSurface : public RealTimeHost<FakeSurface<framePace, reads>> {
     using Base = RealTimeHost<FakeSurface<framePace, reads>>;
     friend Base;
     static constexpr Pace pace = framePace;
-    static constexpr bool readsFrames = reads;
 
 public:
     explicit FakeSurface(FakeClock& fakeClock) : Base(fakeClock.nowNs), clock(fakeClock) {}
@@ -93,6 +92,7 @@ private:
         }
         return !keysAtNs.empty() && keysAtNs.front() <= clock.nowNs;
     }
+    bool ReadsFrames() const { return reads; }
     void Said(const reading::Announcement& announcement) {
         said.push_back({announcement.text, announcement.row, announcement.newScreen, clock.nowNs});
     }
