@@ -1,7 +1,10 @@
 #pragma once
 // The game in a terminal: the grid drawn by damage on the alternate screen, keys decoded from
-// the terminal's input, real time kept in step with virtual time by sleeping in poll(2).
+// the terminal's input, real time kept in step with virtual time by sleeping in poll(2). What a
+// screen reader should say of the frames is spoken (where asked) and marked by the hidden
+// cursor, which waits at the start of the row last said.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "host/audio/ToneOutput.h"
 #include "host/realtime/RealClock.h"
 #include "host/realtime/RealTimeHost.h"
+#include "host/speech/Voice.h"
 #include "host/terminal/KeyDecoder.h"
 #include "host/terminal/ScreenWriter.h"
 #include "host/terminal/TerminalControl.h"
@@ -19,7 +23,7 @@ class TerminalHost : public realtime::RealTimeHost<TerminalHost> {
     friend class realtime::RealTimeHost<TerminalHost>;
 
 public:
-    explicit TerminalHost(bool muted = false);
+    explicit TerminalHost(bool muted = false, speech::Wanted speaking = speech::Wanted::Never);
     ~TerminalHost() override;
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
@@ -47,6 +51,9 @@ private:
     // While a write is pending no frame can be drawn, so only the terminal taking it (watched by
     // the sleep), a key, a signal or an escape's deadline is worth waking for.
     bool OutputBusy() const { return WritePending(); }
+    // Always read: terminal screen readers look where the cursor is, spoken or not.
+    bool ReadsFrames() const { return true; }
+    void Said(const reading::Announcement& said);
 
     void ReadKeys(std::int64_t realNs, bool keysReported);
     bool SleepWatching(std::int64_t realNs, std::int64_t wakeNs, int inputFd);
@@ -68,6 +75,7 @@ private:
     KeyDecoder decoder;
     ScreenWriter writer;
     audio::ToneOutput tones;
+    std::optional<speech::Voice> voice;
 
     std::vector<Keystroke> decoded;
 
