@@ -14,7 +14,7 @@ struct OtherOption {
 };
 constexpr std::array otherOptions{
     OtherOption{"mute", "play no tones (so does NUMIRAX_MUTE=1 in the environment)"},
-    OtherOption{"speak", "say what the screen shows through the speech service (so does NUMIRAX_SPEAK=1)"},
+    OtherOption{"speak", "speak what the screen shows (so does NUMIRAX_SPEAK=1)"},
     OtherOption{"help", "show this help and stop"},
     OtherOption{"version", "show the version and stop"},
 };
