@@ -20,6 +20,8 @@ TEST_PACKAGES += libfreetype-dev fonts-pc
 TEST_PACKAGES += xvfb xdotool x11-apps xauth
 # The terminal tests build a Latin-1 locale of their own with localedef.
 TEST_PACKAGES += locales
+# The speech tests: a session bus of their own with a stand-in for the desktop's accessibility bus.
+TEST_PACKAGES += dbus-daemon python3-dbus python3-gi
 
 # Configures build directory $(1) with the CMake options $(2), quietly; options after
 # --when-new go only to a directory not configured yet (see scripts/configure.sh).
