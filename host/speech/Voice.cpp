@@ -1,6 +1,5 @@
 #include "host/speech/Voice.h"
 
-#include <libspeechd.h>
 #include <signal.h>
 
 #include <condition_variable>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "host/realtime/RealClock.h"
+#include "host/speech/ClientLibrary.h"
 #include "host/speech/ScreenReaderRunning.h"
 
 namespace numirax::speech {
@@ -73,39 +73,39 @@ bool Ask(Voice::Shared& shared, std::int64_t allowedNs, Call call) {
     return !shared.over;
 }
 
-SPDConnection* OpenConnection(SPDConnectionAddress* address, bool start) {
+SPDConnection* OpenConnection(const ClientLibrary& speechd, SPDConnectionAddress* address, bool start) {
     char* error = nullptr;
-    SPDConnection* connection = spd_open2("numirax", "main", nullptr, SPD_MODE_SINGLE, address, start ? 1 : 0, &error);
+    SPDConnection* connection = speechd.open("numirax", "main", nullptr, SPD_MODE_SINGLE, address, start ? 1 : 0, &error);
     std::free(error);
     return connection;
 }
 
 // The service SPEECHD_ADDRESS names is used as it is; the session's own is started when it
 // does not run yet.
-SPDConnection* Connect(Voice::Shared& shared) {
+SPDConnection* Connect(const ClientLibrary& speechd, Voice::Shared& shared) {
     char* error = nullptr;
-    SPDConnectionAddress* address = spd_get_default_address(&error);
+    SPDConnectionAddress* address = speechd.getDefaultAddress(&error);
     std::free(error);
     if (!address) return nullptr;
     const char* named = std::getenv("SPEECHD_ADDRESS");
     SPDConnection* connection = nullptr;
-    bool asked = Ask(shared, Voice::answerDeadlineNs, [&] { connection = OpenConnection(address, false); });
+    bool asked = Ask(shared, Voice::answerDeadlineNs, [&] { connection = OpenConnection(speechd, address, false); });
     if (asked && !connection && !(named && *named))
-        asked = Ask(shared, startDeadlineNs, [&] { connection = OpenConnection(address, true); });
-    SPDConnectionAddress__free(address);
+        asked = Ask(shared, startDeadlineNs, [&] { connection = OpenConnection(speechd, address, true); });
+    speechd.freeAddress(address);
     // The game's words are French.
-    if (asked && connection) asked = Ask(shared, Voice::answerDeadlineNs, [&] { spd_set_language(connection, "fr"); });
+    if (asked && connection) asked = Ask(shared, Voice::answerDeadlineNs, [&] { speechd.setLanguage(connection, "fr"); });
     if (!asked && connection) {  // given up meanwhile: nobody speaks through it
-        spd_close(connection);
+        speechd.close(connection);
         connection = nullptr;
     }
     return connection;
 }
 
-bool Do(SPDConnection* connection, const Job& job) {
+bool Do(const ClientLibrary& speechd, SPDConnection* connection, const Job& job) {
     switch (job.kind) {
-    case Job::Kind::Speak: return spd_say(connection, SPD_TEXT, job.text.c_str()) >= 0;
-    case Job::Kind::Cancel: return spd_cancel(connection) == 0;
+    case Job::Kind::Speak: return speechd.say(connection, SPD_TEXT, job.text.c_str()) >= 0;
+    case Job::Kind::Cancel: return speechd.cancel(connection) == 0;
     case Job::Kind::Close: return true;
     }
     return true;
@@ -117,7 +117,9 @@ void Serve(std::shared_ptr<Voice::Shared> shared, Wanted wanted) {
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
     SPDConnection* connection = nullptr;
-    if (wanted == Wanted::Always || ScreenReaderRunning(desktopTimeoutMs)) connection = Connect(*shared);
+    const ClientLibrary* speechd = nullptr;
+    if (wanted == Wanted::Always || ScreenReaderRunning(desktopTimeoutMs)) speechd = LoadClientLibrary();
+    if (speechd) connection = Connect(*speechd, *shared);
     std::unique_lock lock(shared->mutex);
     while (connection && !shared->over) {
         shared->changed.wait(lock, [&] { return !shared->jobs.empty() || shared->over; });
@@ -127,13 +129,13 @@ void Serve(std::shared_ptr<Voice::Shared> shared, Wanted wanted) {
         if (job.kind == Job::Kind::Close) break;
         lock.unlock();
         bool answered = true;
-        const bool asked = Ask(*shared, Voice::answerDeadlineNs, [&] { answered = Do(connection, job); });
+        const bool asked = Ask(*shared, Voice::answerDeadlineNs, [&] { answered = Do(*speechd, connection, job); });
         lock.lock();
         if (asked && !answered) shared->GiveUp();  // the service went away
     }
     shared->over = true;
     lock.unlock();
-    if (connection) spd_close(connection);
+    if (connection) speechd->close(connection);
     lock.lock();
     shared->ended = true;
     shared->changed.notify_all();
