@@ -73,7 +73,8 @@ def test_a_game_by_ear_with_the_cursor_on_the_row_last_said(program):
         press("enter")
         ear.Until(lambda line: "M E R C I" in line, "the farewell")
         press("enter")
-        assert terminal.Exit() == 0
+        code = terminal.Exit()
+        assert code == 0, "exit code %d: %r" % (code, bytes(terminal.received)[-600:])
         CheckGivenBack(terminal, terminal.before)
     finally:
         terminal.Close()
@@ -113,7 +114,8 @@ def test_without_an_answering_service_the_game_plays_on_at_once(program):
             terminal.WaitFor("M  E  R  C  I")
             terminal.Send(ENTER)
             started = time.monotonic()
-            assert terminal.Exit() == 0
+            code = terminal.Exit()
+            assert code == 0, "exit code %d: %r" % (code, bytes(terminal.received)[-600:])
             assert time.monotonic() - started < 1.0, "the end waited for the service"
             CheckGivenBack(terminal, terminal.before)
         finally:
