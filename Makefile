@@ -9,6 +9,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY_PACKAGES := cmake g++ ninja-build
 # The tones are heard through SDL2's audio subsystem; the window is drawn with its video.
 PLAY_PACKAGES += libsdl2-dev
+# The terminal and the window speak through speech-dispatcher's client library (its service in
+# speech-dispatcher) and ask the session's D-Bus whether a screen reader runs.
+PLAY_PACKAGES += libspeechd-dev speech-dispatcher libdbus-1-dev
 TEST_PACKAGES := libgtest-dev python3 python3-pyte
 # The font tables are checked against the fonts they come from; golden pictures are PNG (libpng-dev,
 # with the installing packages below).
@@ -17,6 +20,8 @@ TEST_PACKAGES += libfreetype-dev fonts-pc
 TEST_PACKAGES += xvfb xdotool x11-apps xauth
 # The terminal tests build a Latin-1 locale of their own with localedef.
 TEST_PACKAGES += locales
+# The speech tests: a session bus of their own with a stand-in for the desktop's accessibility bus.
+TEST_PACKAGES += dbus-daemon python3-dbus python3-gi
 
 # Configures build directory $(1) with the CMake options $(2), quietly; options after
 # --when-new go only to a directory not configured yet (see scripts/configure.sh).

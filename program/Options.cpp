@@ -14,6 +14,7 @@ struct OtherOption {
 };
 constexpr std::array otherOptions{
     OtherOption{"mute", "play no tones (so does NUMIRAX_MUTE=1 in the environment)"},
+    OtherOption{"speak", "speak what the screen shows (so does NUMIRAX_SPEAK=1)"},
     OtherOption{"help", "show this help and stop"},
     OtherOption{"version", "show the version and stop"},
 };
@@ -49,10 +50,12 @@ std::string Printable(std::string_view text) {
 }  // namespace
 
 ParsedOptions ParseOptions(std::span<const SurfaceRow> surfaces, std::span<const char* const> arguments,
-                           const char* muteVariable) {
+                           const char* muteVariable, const char* speakVariable) {
     ParsedOptions parsed;
     parsed.options.surface = &surfaces.front();
     parsed.options.muted = muteVariable != nullptr && std::string_view(muteVariable) == "1";
+    if (speakVariable != nullptr && std::string_view(speakVariable) == "1") parsed.options.speaking = Speaking::Always;
+    if (speakVariable != nullptr && std::string_view(speakVariable) == "0") parsed.options.speaking = Speaking::Never;
     bool help = false;
     bool showVersion = false;
     for (const char* argument : arguments) {
@@ -63,6 +66,8 @@ ParsedOptions ParseOptions(std::span<const SurfaceRow> surfaces, std::span<const
             parsed.options.surface = &*surface;
         } else if (named("mute")) {
             parsed.options.muted = true;
+        } else if (named("speak")) {
+            parsed.options.speaking = Speaking::Always;
         } else if (named("help") || option == "-h") {
             help = true;
         } else if (named("version")) {

@@ -1,6 +1,8 @@
 #pragma once
-// What the command line and the environment choose: the surface and whether tones sound.
+// What the command line and the environment choose: the surface, whether tones sound and
+// whether what the screen shows is spoken.
 // Only the programs read these; the game itself reads nothing.
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,9 +21,17 @@ struct SurfaceRow {
     std::unique_ptr<Host> (*make)(const Options& options, std::string& problem);
 };
 
+// When the surfaces speak what a screen reader would say of the screen.
+enum class Speaking : std::uint8_t {
+    WhenReaderRuns,  // when the desktop says a screen reader runs
+    Always,          // --speak or NUMIRAX_SPEAK=1
+    Never,           // NUMIRAX_SPEAK=0
+};
+
 struct Options {
     const SurfaceRow* surface = nullptr;
     bool muted = false;
+    Speaking speaking = Speaking::WhenReaderRuns;
 };
 
 // What main does with the command line: run the game, print a text and stop, or refuse.
@@ -33,10 +43,10 @@ struct ParsedOptions {
     std::string error;  // one line for Refuse, without its newline
 };
 
-// `surfaces` is never empty; `arguments` excludes the program name; `muteVariable` is
-// NUMIRAX_MUTE's value, or null.
+// `surfaces` is never empty; `arguments` excludes the program name; `muteVariable` and
+// `speakVariable` are NUMIRAX_MUTE's and NUMIRAX_SPEAK's values, or null.
 ParsedOptions ParseOptions(std::span<const SurfaceRow> surfaces, std::span<const char* const> arguments,
-                           const char* muteVariable);
+                           const char* muteVariable, const char* speakVariable = nullptr);
 
 std::string UsageLine(std::span<const SurfaceRow> surfaces);
 std::string HelpText(std::span<const SurfaceRow> surfaces);

@@ -8,12 +8,21 @@
 namespace numirax {
 namespace {
 
+speech::Wanted Speech(const Options& options) {
+    switch (options.speaking) {
+    case Speaking::Always: return speech::Wanted::Always;
+    case Speaking::Never: return speech::Wanted::Never;
+    case Speaking::WhenReaderRuns: break;
+    }
+    return speech::Wanted::ReaderRuns;
+}
+
 std::unique_ptr<Host> MakeTerminal(const Options& options, std::string& problem) {
-    return TerminalHost::Open(options.muted, problem);
+    return TerminalHost::Open(options.muted, Speech(options), problem);
 }
 
 std::unique_ptr<Host> MakeWindow(const Options& options, std::string& problem) {
-    std::unique_ptr<Host> shown = window::WindowHost::Open({0, 0, options.muted}, problem);
+    std::unique_ptr<Host> shown = window::WindowHost::Open({0, 0, options.muted, Speech(options)}, problem);
     if (!shown) problem += "; numirax without --window plays in the terminal.";
     return shown;
 }

@@ -73,7 +73,8 @@ int RunGame(Host& host, Reserve& reserve) {
 int main(int argc, char** argv) {
     // The options are read before any host is made, so a refusal leaves the terminal as it is.
     const ParsedOptions parsed = ParseOptions(
-        Surfaces(), std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0), std::getenv("NUMIRAX_MUTE"));
+        Surfaces(), std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0), std::getenv("NUMIRAX_MUTE"),
+        std::getenv("NUMIRAX_SPEAK"));
     switch (parsed.action) {
     case OptionsAction::Help:
         Print(stdout, HelpText(Surfaces()));

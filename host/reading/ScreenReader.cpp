@@ -75,7 +75,7 @@ std::string ScreenReader::Heard(const Frame& frame, int row) const {
     return RowText(frame, row);
 }
 
-void ScreenReader::Settle(Row& row, std::vector<std::string>& said) {
+void ScreenReader::Settle(Row& row, int index, std::vector<Announcement>& said) {
     row.settled = true;
     const bool news = !Blank(row.candidate) && !OnlyBlanked(row.known, row.candidate);
     row.known = row.candidate;
@@ -83,18 +83,25 @@ void ScreenReader::Settle(Row& row, std::vector<std::string>& said) {
     std::string spoken = Spoken(row.candidate);
     if (spoken == lastSaid) return;
     lastSaid = spoken;
-    said.push_back(std::move(spoken));
+    said.push_back({std::move(spoken), index, freshScreen});
+    freshScreen = false;
 }
 
-std::vector<std::string> ScreenReader::See(const Frame& frame, std::int64_t nowNs) {
-    std::vector<std::string> said;
+std::vector<Announcement> ScreenReader::See(const Frame& frame, std::int64_t nowNs) {
+    std::vector<Announcement> said;
     if (frame.cells.size() != static_cast<std::size_t>(frame.rows) * frame.columns) return said;
     // A new grid: everything on it is new.
     if (static_cast<int>(rows.size()) != frame.rows || columns != frame.columns) {
         rows.assign(static_cast<std::size_t>(frame.rows), Row{});
         columns = frame.columns;
         for (Row& row : rows) row.sinceNs = nowNs;
+        freshScreen = true;
     }
+    if (frame.mode != mode) {
+        mode = frame.mode;
+        freshScreen = true;
+    }
+    bool cleared = true;
     // The line just typed is the player's own: its row is known as it stands, not news.
     const bool lineEnded = lineInput != LineInput::None && frame.lineInput == LineInput::None;
     // A prompt is news even when the screen showed it before: the line is asked for again.
@@ -102,6 +109,7 @@ std::vector<std::string> ScreenReader::See(const Frame& frame, std::int64_t nowN
     for (int index = 1; index <= frame.rows; ++index) {
         Row& row = rows[static_cast<std::size_t>(index - 1)];
         std::string text = Heard(frame, index);
+        cleared = cleared && Blank(text);
         if (lineEnded && index == lineRow) {
             row.known = row.candidate = row.away = text;
             row.awayNs = -1;
@@ -139,8 +147,9 @@ std::vector<std::string> ScreenReader::See(const Frame& frame, std::int64_t nowN
                 row.settled = row.candidate == row.known;
             }
         }
-        if (!row.settled && nowNs - row.sinceNs >= stableNs) Settle(row, said);
+        if (!row.settled && nowNs - row.sinceNs >= stableNs) Settle(row, index, said);
     }
+    if (cleared) freshScreen = true;
     lineInput = frame.lineInput;
     lineRow = frame.lineRow;
     return said;

@@ -21,6 +21,14 @@ std::string RowText(const Frame& frame, int row);
 // The screen as text, one line per row, joined by "\n".
 std::string ScreenText(const Frame& frame);
 
+// One thing worth saying: its words, the screen row it stands on (1-based), and whether it
+// begins a new screen (what is still being said of the screen before is then not worth hearing).
+struct Announcement {
+    std::string text;
+    int row = 0;
+    bool newScreen = false;
+};
+
 class ScreenReader {
 public:
     // A row must show the same text this long to be said; shorter departures from it (a
@@ -30,7 +38,7 @@ public:
 
     // The frame on screen at real time `nowNs` (times never go back). Returns what became
     // worth saying, top row first, each with its runs of blanks made one.
-    std::vector<std::string> See(const Frame& frame, std::int64_t nowNs);
+    std::vector<Announcement> See(const Frame& frame, std::int64_t nowNs);
     // When a row falls due if nothing changes meanwhile; INT64_MAX when none waits. A surface
     // sees its latest frame again at that time.
     std::int64_t NextDueNs() const;
@@ -46,13 +54,16 @@ private:
         bool settled = true;
     };
     std::string Heard(const Frame& frame, int row) const;
-    void Settle(Row& row, std::vector<std::string>& said);
+    void Settle(Row& row, int index, std::vector<Announcement>& said);
 
     std::vector<Row> rows;
     int columns = 0;
     LineInput lineInput = LineInput::None;
     int lineRow = 0;
     std::string lastSaid;
+    // A new grid, a new display mode or a cleared screen: the next thing said begins a screen.
+    ScreenMode mode = ScreenMode::Text;
+    bool freshScreen = true;
 };
 
 }  // namespace numirax::reading

@@ -3,7 +3,9 @@
 // against a real clock, the latest frame held and drawn at most once a frame interval, the
 // keys that arrived kept up to a limit, and every wait slept until the next thing falls due
 // (the frame held back, a blink, the surface's own deadline, the console's deadline) or, when
-// the console waits for one, a key. A surface says only how it polls, draws and sleeps.
+// the console waits for one, a key; and, for the surfaces that speak or show where a reader
+// looks, the frames shown read as a screen reader would. A surface says only how it polls,
+// draws, sleeps and speaks.
 //
 // The surface is the template's argument, so its hooks are called directly: the page's stack
 // switching (Asyncify) then has no more indirect calls to instrument than the Host interface's
@@ -18,6 +20,8 @@
 //       bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey);
 //       std::int64_t PollDueNs() const;  // optional: when Poll next has something to do
 //       bool OutputBusy() const;         // optional: the last frame is not taken yet
+//       bool ReadsFrames() const;                         // optional: the frames are read,
+//       void Said(const reading::Announcement& said);     // and what is worth saying heard
 //   };
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/reading/ScreenReader.h"
 #include "host/realtime/Blink.h"
 #include "host/realtime/RealTimePacer.h"
 
@@ -92,8 +97,13 @@ protected:
     //    timeout, a device to close); by default never.
     //  - OutputBusy(): the surface has not taken the last frame yet, so no frame is drawn and
     //    none is waited for; by default never busy.
+    //  - ReadsFrames(): the frames shown are read as a screen reader would, and Said(said)
+    //    hears each thing worth saying as it falls due, top row first: the same words for
+    //    every surface, whatever gives them a voice. By default nothing is read.
     std::int64_t PollDueNs() const { return never; }
     bool OutputBusy() const { return false; }
+    bool ReadsFrames() const { return false; }
+    void Said(const reading::Announcement&) {}
 
     // A keystroke for the console, dropped when `arrivedLimit` are already waiting.
     void Arrive(const Keystroke& key);
@@ -133,6 +143,8 @@ private:
     [[gnu::noinline]] void DrawHeld(std::int64_t realNs);
     // When the held frame may next be drawn, if it needs to be.
     std::int64_t NextDrawNs() const;
+    // The frame just shown, or one of its rows falling due, read at `realNs`.
+    void Read(std::int64_t realNs);
 
     RealTimePacer pacer;
     bool pacing = true;
@@ -146,6 +158,8 @@ private:
     std::int64_t blinkDueNs = never;
     std::int64_t lastShownNs = 0;
     int framesShown = 0;
+
+    reading::ScreenReader reader;
 
     std::vector<Keystroke> arrived;
 };
@@ -181,7 +195,15 @@ template <class Surface>
 void RealTimeHost<Surface>::Serve(std::int64_t realNs, bool woken) {
     Self().Poll(realNs, woken);
     if (realNs >= blinkDueNs) dirty = true;
-    if (dirty && !Self().OutputBusy() && realNs >= drawFromNs) DrawHeld(realNs);
+    if (dirty && !Self().OutputBusy() && realNs >= drawFromNs)
+        DrawHeld(realNs);
+    else if (Self().ReadsFrames() && havePicture && realNs >= reader.NextDueNs())
+        Read(realNs);
+}
+
+template <class Surface>
+void RealTimeHost<Surface>::Read(std::int64_t realNs) {
+    for (const reading::Announcement& said : reader.See(held, realNs)) Self().Said(said);
 }
 
 template <class Surface>
@@ -198,10 +220,12 @@ void RealTimeHost<Surface>::DrawHeld(std::int64_t realNs) {
         blinkDueNs = drawn.nextBlinkNs;
         lastShownNs = realNs;
         ++framesShown;
+        if (Self().ReadsFrames()) Read(realNs);
         break;
     case DrawOutcome::Unchanged:
         dirty = false;
         blinkDueNs = drawn.nextBlinkNs;
+        if (Self().ReadsFrames()) Read(realNs);
         break;
     case DrawOutcome::Failed: drawFromNs = realNs + Surface::pace.frameIntervalNs; break;
     }
@@ -244,7 +268,8 @@ std::int64_t RealTimeHost<Surface>::NextDrawNs() const {
 
 template <class Surface>
 std::int64_t RealTimeHost<Surface>::NextWakeNs(std::int64_t targetNs) const {
-    return std::min(std::min(targetNs, NextDrawNs()), Self().PollDueNs());
+    const std::int64_t readNs = Self().ReadsFrames() && havePicture ? reader.NextDueNs() : never;
+    return std::min({targetNs, NextDrawNs(), Self().PollDueNs(), readNs});
 }
 
 // Each pass serves what is due, then sleeps until the next thing is: a wait costs one sleep

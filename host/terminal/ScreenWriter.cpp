@@ -386,10 +386,20 @@ void ScreenWriter::WriteCell(const Frame& frame, const Change& change, bool anyI
     atColumn = terminalColumn + cellWidth <= columns ? terminalColumn + cellWidth : 0;
 }
 
+void ScreenWriter::Park(int row, std::string& out) {
+    parkRow = row;
+    if (known && !tooSmallShown && !cursorVisible) ParkCursor(out);
+}
+
+void ScreenWriter::ParkCursor(std::string& out) {
+    if (parkRow >= 1 && parkRow <= shownRows) MoveTo(originRow + parkRow - 1, originColumn, out);
+}
+
 void ScreenWriter::PlaceCursor(const Frame& frame, std::string& out) {
     if (!TerminalCursorWanted(frame)) {
         if (cursorVisible) out += "\x1b[?25l";
         cursorVisible = false;
+        ParkCursor(out);
         return;
     }
     // Blinking underline for overwrite, blinking block for insert (the nearest a terminal

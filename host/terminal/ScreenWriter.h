@@ -32,6 +32,11 @@ public:
     // the picture is already right. `blinkVisible`: the phase of blinking characters.
     void Render(const Frame& frame, bool blinkVisible, std::string& out);
 
+    // The grid row a screen reader last heard. Terminal screen readers follow the terminal's
+    // cursor even while it is hidden: from now on the hidden cursor waits at the start of that
+    // row, whatever the frames change elsewhere. Appends to `out` the move that takes it there.
+    void Park(int row, std::string& out);
+
     // Whether the frame shows blinking characters, so the blink phase matters.
     static bool HasBlinking(const Frame& frame);
 
@@ -75,6 +80,8 @@ private:
     void AppendColour(const Rgb& colour, bool background, std::string& out) const;
     void RenderTooSmall(const Frame& frame, int width, std::string& out);
     void PlaceCursor(const Frame& frame, std::string& out);
+    // Takes the hidden cursor to the row parked on, if any.
+    void ParkCursor(std::string& out);
     // Whether the frame is shown with the terminal's own cursor (the text mode's line input).
     static bool TerminalCursorWanted(const Frame& frame);
 
@@ -110,6 +117,7 @@ private:
     bool erasedOnce = false;               // the first frame has cleared the terminal
     bool cursorVisible = false;
     int cursorStyle = -1;                  // DECSCUSR value in force; -1 unknown
+    int parkRow = 0;                       // grid row the hidden cursor waits on; 0: none yet
 };
 
 }  // namespace numirax

@@ -76,7 +76,7 @@ void ReserveStandardStreams() {
 
 }  // namespace
 
-TerminalHost::TerminalHost(bool muted)
+TerminalHost::TerminalHost(bool muted, speech::Wanted speaking)
     : RealTimeHost(MonotonicNs()), charset(CharsetOfLocale()), writer(DepthFromEnvironment(), charset) {
     ReserveStandardStreams();  // before anything is opened
     inputIsConsole = isatty(STDIN_FILENO) == 1;
@@ -115,6 +115,7 @@ TerminalHost::TerminalHost(bool muted)
         const bool paced = screenFd >= 0 || keyboardFd >= 0;
         if (!paced) StopPacing();
         if (muted || !paced) tones.Mute();  // unpaced tones would come faster than they play
+        if (paced && speaking != speech::Wanted::Never) voice.emplace(speaking);
         UpdateWindowSize();
     } catch (const std::bad_alloc&) {
         GiveBack();
@@ -122,8 +123,8 @@ TerminalHost::TerminalHost(bool muted)
     }
 }
 
-std::unique_ptr<TerminalHost> TerminalHost::Open(bool muted, std::string& problem) {
-    std::unique_ptr<TerminalHost> host(new TerminalHost(muted));
+std::unique_ptr<TerminalHost> TerminalHost::Open(bool muted, speech::Wanted speaking, std::string& problem) {
+    std::unique_ptr<TerminalHost> host(new TerminalHost(muted, speaking));
     if (host->refusal.empty()) return host;
     problem = host->refusal;
     return nullptr;
@@ -173,6 +174,18 @@ realtime::Drawn TerminalHost::Draw(const Frame& frame, std::int64_t realNs) {
 
 // Non-blocking: what the terminal cannot take now waits, and no newer frame is drawn until it
 // has gone, so a slow terminal gets the latest frame rather than a backlog.
+// Spoken where a voice was asked for; the hidden cursor is taken to the row, after whatever
+// the terminal has not taken yet.
+void TerminalHost::Said(const reading::Announcement& said) {
+    if (voice) {
+        if (said.newScreen) voice->Cancel();
+        voice->Speak(said.text);
+    }
+    if (screenFd < 0) return;
+    writer.Park(said.row, pending);
+    SendPending();
+}
+
 void TerminalHost::SendPending() {
     if (screenFd < 0 || !WritePending()) return;
     terminal::Writing writing;
@@ -346,6 +359,7 @@ void TerminalHost::GiveBack() {
         screenFd = -1;
     }
     keyboardFd = -1;
+    voice.reset();  // once the terminal is back: it may wait a moment for the speech service
 }
 
 }  // namespace numirax

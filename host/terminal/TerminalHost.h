@@ -1,8 +1,11 @@
 #pragma once
 // The game in a terminal: the grid drawn by damage on the alternate screen, keys decoded from
-// the terminal's input, real time kept in step with virtual time by sleeping in poll(2).
+// the terminal's input, real time kept in step with virtual time by sleeping in poll(2). What a
+// screen reader should say of the frames is spoken (where asked) and marked by the hidden
+// cursor, which waits at the start of the row last said.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "host/audio/ToneOutput.h"
 #include "host/realtime/RealClock.h"
 #include "host/realtime/RealTimeHost.h"
+#include "host/speech/Voice.h"
 #include "host/terminal/KeyDecoder.h"
 #include "host/terminal/ScreenWriter.h"
 #include "host/terminal/TerminalControl.h"
@@ -23,7 +27,7 @@ public:
     // Null, with `problem` saying why, when the terminal is there but cannot be taken (no file
     // descriptor left for it, for one): drawing nothing and waiting for keys on a terminal left as
     // it was would look like a hang.
-    static std::unique_ptr<TerminalHost> Open(bool muted, std::string& problem);
+    static std::unique_ptr<TerminalHost> Open(bool muted, speech::Wanted speaking, std::string& problem);
     ~TerminalHost() override;
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
@@ -38,7 +42,7 @@ public:
     void GiveBack() override;
 
 private:
-    explicit TerminalHost(bool muted);
+    TerminalHost(bool muted, speech::Wanted speaking);
 
     // How far virtual time may run ahead of real time before a sync sleeps.
     static constexpr realtime::Pace pace{.leadAllowedNs = realtime::burstLeadNs};
@@ -53,6 +57,9 @@ private:
     // While a write is pending no frame can be drawn, so only the terminal taking it (watched by
     // the sleep), a key, a signal or an escape's deadline is worth waking for.
     bool OutputBusy() const { return WritePending(); }
+    // Always read: terminal screen readers look where the cursor is, spoken or not.
+    bool ReadsFrames() const { return true; }
+    void Said(const reading::Announcement& said);
 
     void ReadKeys(std::int64_t realNs, bool keysReported);
     bool SleepWatching(std::int64_t realNs, std::int64_t wakeNs, int inputFd);
@@ -75,6 +82,7 @@ private:
     KeyDecoder decoder;
     ScreenWriter writer;
     audio::ToneOutput tones;
+    std::optional<speech::Voice> voice;
 
     std::vector<Keystroke> decoded;
 

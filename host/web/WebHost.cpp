@@ -91,7 +91,7 @@ void WebHost::Show(const pixels::Rect& changed) {
 
 void WebHost::Read(const Frame& frame, std::int64_t realNs) {
     std::string said;
-    for (const std::string& text : reader.See(frame, realNs)) said += (said.empty() ? "" : "\n") + text;
+    for (const reading::Announcement& a : reader.See(frame, realNs)) said += (said.empty() ? "" : "\n") + a.text;
     if (!said.empty()) PageSay(said.c_str());
     std::string text = reading::ScreenText(frame);
     mirrorWaiting = text != mirrored;

@@ -96,6 +96,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const Settings& settings, std::stri
     SDL_StartTextInput();
     host->RestartPacing();  // virtual 0 is now, with the window open
     if (settings.muted) host->tones.Mute();
+    if (settings.speaking != speech::Wanted::Never) host->voice.emplace(settings.speaking);
     return host;
 }
 
@@ -113,6 +114,7 @@ void WindowHost::GiveBack() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The last one out also lets go of what SDL keeps beside its subsystems (its D-Bus link).
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    voice.reset();  // once the window is closed: it may wait a moment for the speech service
 }
 
 void WindowHost::ThrowIfClosed() {
@@ -211,6 +213,11 @@ bool WindowHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, bool) {
 }
 
 TimeOfDay WindowHost::LocalTime(std::int64_t) { return LocalTimeOfDay(); }
+
+void WindowHost::Said(const reading::Announcement& said) {
+    if (said.newScreen) voice->Cancel();
+    voice->Speak(said.text);
+}
 
 void WindowHost::Sound(const Tone& tone) {
     if (!givenBack) tones.Sound(tone, RealFor(tone.startNs));

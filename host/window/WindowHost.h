@@ -5,7 +5,8 @@
 // events.
 // Waits sleep until the real-time core's next wake (a key, the console's deadline, a blink, a
 // frame held back to keep to about 60 a second): on X11 in one poll of the display's connection
-// (DisplayWait), elsewhere in SDL_WaitEventTimeout. Tones and the bell go to the tone engine.
+// (DisplayWait), elsewhere in SDL_WaitEventTimeout. Tones and the bell go to the tone engine,
+// what a screen reader should say of the frames (where asked) to the speech service.
 //
 // Drawing is by damage: only the viewport pixels under the cells that changed are scaled,
 // into the window's surface, and only they are sent to the screen. (SDL's
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "host/pixels/Renderer.h"
 #include "host/realtime/RealClock.h"
 #include "host/realtime/RealTimeHost.h"
+#include "host/speech/Voice.h"
 #include "host/window/DisplayWait.h"
 #include "host/window/KeymapChanges.h"
 #include "host/window/Keys.h"
@@ -40,6 +43,7 @@ struct WindowClosed : SurfaceClosed {};
 struct Settings {
     int width = 0, height = 0;  // 0: 960 x 720 or the largest 4:3 size that fits the desktop
     bool muted = false;
+    speech::Wanted speaking = speech::Wanted::Never;
 };
 
 class WindowHost : public realtime::RealTimeHost<WindowHost> {
@@ -88,6 +92,8 @@ private:
     realtime::Drawn DrawChanges(const Frame& frame, std::int64_t realNs);
     bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey);
     std::int64_t PollDueNs() const;
+    bool ReadsFrames() const { return voice.has_value(); }
+    void Said(const reading::Announcement& said);
 
     bool SleepsOnDisplay() const { return displayWait && displayWait->Active(); }
     // `came`: something waits, as the display or a sleep said.
@@ -117,6 +123,7 @@ private:
     std::int64_t followUntilNs = 0;  // on X11: events taken a frame apart until then
 
     audio::ToneOutput tones;
+    std::optional<speech::Voice> voice;
     bool closeRequested = false;
     bool closeReported = false;
     bool givenBack = false;

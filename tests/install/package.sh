@@ -28,17 +28,19 @@ LIST
 awk '$2 != "root/root"' "$scratch/contents" | grep . && fail "files not owned by root"
 
 # Dependencies: the C and C++ run-times, and SDL2 when the program links it, with Xlib, which
-# SDL2 needs anyway and the window reads a flood of keyboard remappings through; nothing else.
+# SDL2 needs anyway and the window reads a flood of keyboard remappings through, and D-Bus's;
+# nothing else. The speech service and its client library, loaded only to speak, are suggested.
 depends=$(dpkg-deb -f "$deb" Depends)
 for dependency in $(echo "$depends" | sed 's/([^)]*)//g; s/,/ /g'); do
     case $dependency in
-    libc6 | libgcc-s1 | libstdc++6 | libsdl2-2.0-0 | libx11-6) ;;
+    libc6 | libgcc-s1 | libstdc++6 | libsdl2-2.0-0 | libx11-6 | libdbus-1-3) ;;
     *) fail "unexpected dependency $dependency (Depends: $depends)" ;;
     esac
 done
 if ldd "$build/numirax" | grep -q libSDL2; then
     grep -q libsdl2-2.0-0 <<<"$depends" || fail "the program links SDL2 but the package does not depend on it: $depends"
 fi
+[ "$(dpkg-deb -f "$deb" Suggests)" = "speech-dispatcher, libspeechd2" ] || fail "suggests $(dpkg-deb -f "$deb" Suggests)"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
 
 # Installed into a root of its own (its dependencies are the host's), then purged: nothing stays.

@@ -19,7 +19,7 @@ SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.MULTILINE)
 
 # The folders under host/ that every surface shares, and the libraries of the surfaces.
 SHARED_PIECES = ("keys", "pixels", "reading", "realtime")
-SURFACE_LIBRARIES = re.compile(r"^(SDL|emscripten|termios|sys/|unistd|poll)")
+SURFACE_LIBRARIES = re.compile(r"^(SDL|emscripten|termios|sys/|unistd|poll|libspeechd|dbus/)")
 
 
 def Layer(path):

@@ -72,14 +72,15 @@ TEST(Options, RefusalOfALongArgumentStaysOneShortLine) {
 }
 
 TEST(Options, UsageAndHelpAreTheProgramsTexts) {
-    EXPECT_EQ(UsageLine(Surfaces()), "Usage: numirax [--terminal | --window] [--mute] [--help] [--version]\n");
+    EXPECT_EQ(UsageLine(Surfaces()), "Usage: numirax [--terminal | --window] [--mute] [--speak] [--help] [--version]\n");
     EXPECT_EQ(HelpText(Surfaces()),
-              "Usage: numirax [--terminal | --window] [--mute] [--help] [--version]\n"
+              "Usage: numirax [--terminal | --window] [--mute] [--speak] [--help] [--version]\n"
               "A number-guessing game in French: find the secret number from 1 to 1000.\n"
               "\n"
               "  --terminal  play in this terminal (the default)\n"
               "  --window    play in a window of its own\n"
               "  --mute      play no tones (so does NUMIRAX_MUTE=1 in the environment)\n"
+              "  --speak     speak what the screen shows (so does NUMIRAX_SPEAK=1)\n"
               "  --help      show this help and stop\n"
               "  --version   show the version and stop\n"
               "\n"
@@ -87,6 +88,22 @@ TEST(Options, UsageAndHelpAreTheProgramsTexts) {
               "or pauses a game. Names and guesses are typed on a line: Left, Right, Home,\n"
               "End, Ctrl+Left, Ctrl+Right, Ins, Del, Backspace, Esc (empties the line).\n"
               "Ctrl+C, or Ctrl+\\ in a terminal, stops the program while a line is typed.\n");
+}
+
+// Speech: asked for by the option or NUMIRAX_SPEAK=1, refused by NUMIRAX_SPEAK=0 (the option
+// still asks), and otherwise left to whether a screen reader runs.
+TEST(Options, SpeakingFollowsTheOptionAndTheVariable) {
+    const std::vector<const char*> speak{"--speak"};
+    const struct {
+        std::vector<const char*> arguments;
+        const char* variable;
+        Speaking speaking;
+    } cases[] = {{{}, nullptr, Speaking::WhenReaderRuns}, {speak, nullptr, Speaking::Always},
+                 {{}, "1", Speaking::Always},            {{}, "0", Speaking::Never},
+                 {speak, "0", Speaking::Always},         {{}, "yes", Speaking::WhenReaderRuns}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseOptions(Surfaces(), c.arguments, nullptr, c.variable).options.speaking, c.speaking)
+            << c.arguments.size() << " " << (c.variable ? c.variable : "unset");
 }
 
 // A surface added to the table is an option, in the usage and in --help, columns kept.
@@ -101,7 +118,7 @@ TEST(Options, ASurfaceIsOneRowOfTheTable) {
     EXPECT_EQ(ParseOptions(surfaces, {}, nullptr).options.surface, &surfaces[0]);
 
     EXPECT_EQ(UsageLine(surfaces),
-              "Usage: numirax [--terminal | --window | --framebuffer] [--mute] [--help] [--version]\n");
+              "Usage: numirax [--terminal | --window | --framebuffer] [--mute] [--speak] [--help] [--version]\n");
     const std::string help = HelpText(surfaces);
     for (const char* line : {"\n  --terminal     play in this terminal (the default)\n",
                              "\n  --framebuffer  play on the console's frame buffer\n",

@@ -32,7 +32,7 @@ Frame Grid(std::vector<std::string> texts) {
 void Show(ScreenReader& reader, std::int64_t from, std::int64_t to, const std::function<Frame(std::int64_t)>& frameAt,
           std::vector<std::string>& said) {
     for (std::int64_t t = from; t < to; t += 16 * ms)
-        for (std::string& text : reader.See(frameAt(t), t)) said.push_back(text);
+        for (Announcement& a : reader.See(frameAt(t), t)) said.push_back(std::move(a.text));
 }
 
 TEST(ScreenReader, ARowIsSaidOnceItHeldStillAndOnlyOnce) {
@@ -47,8 +47,9 @@ TEST(ScreenReader, ARowIsSaidOnceItHeldStillAndOnlyOnce) {
     EXPECT_TRUE(fresh.See(Grid({"Essais restants 10"}), 100 * ms).empty());
     EXPECT_EQ(fresh.NextDueNs(), 100 * ms + ScreenReader::stableNs);
     EXPECT_TRUE(fresh.See(Grid({"Essais restants 10"}), 99 * ms + ScreenReader::stableNs).empty());
-    EXPECT_EQ(fresh.See(Grid({"Essais restants 10"}), 100 * ms + ScreenReader::stableNs),
-              std::vector<std::string>{"Essais restants 10"});
+    const std::vector<Announcement> due = fresh.See(Grid({"Essais restants 10"}), 100 * ms + ScreenReader::stableNs);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].text, "Essais restants 10");
 }
 
 TEST(ScreenReader, WhatMovesOrBlinksIsNotSaidOverAndOver) {
@@ -145,7 +146,8 @@ private:
     static constexpr std::int64_t frameNs = 16 * ms;
     void Listen(std::int64_t untilNs) {
         for (; seenNs + frameNs <= untilNs; seenNs += frameNs)
-            for (const std::string& text : reader.See(Latest(), seenNs + frameNs)) {
+            for (const Announcement& a : reader.See(Latest(), seenNs + frameNs)) {
+                const std::string& text = a.text;
                 said.push_back(text);
                 if (onSaid) onSaid(text, seenNs + frameNs);
             }

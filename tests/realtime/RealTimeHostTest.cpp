@@ -21,9 +21,17 @@ struct SleepRecord {
     bool untilKey;
 };
 
-template <Pace framePace = Pace{}>
-class FakeSurface : public RealTimeHost<FakeSurface<framePace>> {
-    using Base = RealTimeHost<FakeSurface<framePace>>;
+struct SaidRecord {
+    std::string text;
+    int row;
+    bool newScreen;
+    std::int64_t atNs;
+    bool operator==(const SaidRecord&) const = default;
+};
+
+template <Pace framePace = Pace{}, bool reads = false>
+class FakeSurface : public RealTimeHost<FakeSurface<framePace, reads>> {
+    using Base = RealTimeHost<FakeSurface<framePace, reads>>;
     friend Base;
     static constexpr Pace pace = framePace;
 
@@ -44,6 +52,7 @@ public:
     // What the test reads.
     std::vector<std::int64_t> drawsNs;
     std::vector<SleepRecord> sleeps;
+    std::vector<SaidRecord> said;
 
     using Base::DrawWaiting;
     using Base::StopPacing;
@@ -82,6 +91,10 @@ private:
             this->SkipRealTime(hiddenFromNs);
         }
         return !keysAtNs.empty() && keysAtNs.front() <= clock.nowNs;
+    }
+    bool ReadsFrames() const { return reads; }
+    void Said(const reading::Announcement& announcement) {
+        said.push_back({announcement.text, announcement.row, announcement.newScreen, clock.nowNs});
     }
     std::int64_t PollDueNs() const { return ownDueNs; }
     bool OutputBusy() const { return busy; }
@@ -256,6 +269,49 @@ TEST_F(RealTime, AWaitingChangeCanBeDrawnAtOnce) {
     EXPECT_EQ(surface.drawsNs.size(), 2u);
     surface.DrawWaiting(clock.nowNs);  // nothing new
     EXPECT_EQ(surface.drawsNs.size(), 2u);
+}
+
+}  // namespace
+}  // namespace numirax::realtime
+
+namespace numirax::realtime {
+namespace {
+
+// A text screen of 80 x 25 showing `text` on `row`.
+Frame Showing(int row, std::string_view text) {
+    Frame frame;
+    frame.cells.assign(80 * 25, Cell{' ', 7});
+    for (std::size_t i = 0; i < text.size(); ++i)
+        frame.cells[static_cast<std::size_t>(row - 1) * 80 + i].character = static_cast<std::uint8_t>(text[i]);
+    return frame;
+}
+
+TEST_F(RealTime, ARowThatHeldStillIsSaidOnTimeWhileTheConsoleWaitsForAKey) {
+    FakeSurface<Pace{}, true> surface(clock);
+    surface.Present(Showing(12, "Jouer"));
+    surface.keysAtNs = {At(2000 * ms)};
+    EXPECT_EQ(surface.WaitUntil(0, 10'000 * ms, true), 2000 * ms);
+    // Said once, 0.4 s after it was shown, though no frame came meanwhile.
+    EXPECT_EQ(surface.said, (std::vector<SaidRecord>{{"Jouer", 12, true, At(400 * ms)}}));
+    // A wait of one sleep to 0.4 s, one to the key: nothing more wakes it.
+    EXPECT_EQ(surface.sleeps.size(), 2u);
+
+    // What changes on the same screen is said after it has held still, and begins nothing.
+    clock.nowNs = At(2100 * ms);
+    Frame next = Showing(12, "Jouer");
+    next.cells[13 * 80 + 2].character = '<';
+    surface.Present(next);
+    surface.WaitUntil(2100 * ms, 3000 * ms, false);
+    ASSERT_EQ(surface.said.size(), 2u);
+    EXPECT_EQ(surface.said[1], (SaidRecord{"<", 14, false, At(2500 * ms)}));
+}
+
+TEST_F(RealTime, ASurfaceThatDoesNotReadIsNeverWokenForTheReader) {
+    FakeSurface<> surface(clock);
+    surface.Present(Showing(12, "Jouer"));
+    EXPECT_EQ(surface.WaitUntil(0, 2000 * ms, false), 2000 * ms);
+    EXPECT_TRUE(surface.said.empty());
+    EXPECT_EQ(surface.sleeps.size(), 1u);
 }
 
 }  // namespace

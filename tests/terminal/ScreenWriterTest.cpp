@@ -308,6 +308,8 @@ public:
     }
 
     const Shown& At(int atRow, int atColumn) const { return cells[(atRow - 1) * columns + (atColumn - 1)]; }
+    int CursorRow() const { return row; }
+    int CursorColumn() const { return column; }
     int rows, columns;
     bool scrolled = false;
 
@@ -422,6 +424,63 @@ TEST(ScreenWriter, DamageLeavesTheTerminalAsAWholeDrawingWould) {
                     << wanted.ink << "/" << wanted.paper;
             }
     }
+}
+
+}  // namespace
+}  // namespace numirax
+
+namespace numirax {
+namespace {
+
+// Terminal screen readers follow the cursor even while it is hidden: once a row has been heard,
+// the hidden cursor waits at its start, however the frames change elsewhere, on a window just
+// the grid's size or larger, in both cell widths.
+TEST(ScreenWriter, TheHiddenCursorWaitsAtTheStartOfTheRowLastHeard) {
+    struct Case {
+        ScreenMode mode;
+        int columns, windowRows, windowColumns;
+        int parkedRow, parkedColumn;  // where the terminal's cursor waits for grid row 5
+    };
+    const Case cases[] = {{ScreenMode::Text, 80, 25, 80, 5, 1},
+                          {ScreenMode::Text, 80, 31, 100, 8, 11},
+                          {ScreenMode::Graphics320, 40, 25, 80, 5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windowColumns);
+        Frame frame = Blank(c.mode, c.columns, 25, 7);
+        ScreenWriter writer(ColourDepth::Ansi16);
+        writer.SetWindowSize(c.windowRows, c.windowColumns);
+        TerminalModel terminal(c.windowRows, c.windowColumns);
+        terminal.Feed(Render(writer, frame));
+        std::string parking;
+        writer.Park(5, parking);
+        terminal.Feed(parking);
+        EXPECT_EQ(terminal.CursorRow(), c.parkedRow);
+        EXPECT_EQ(terminal.CursorColumn(), c.parkedColumn);
+        // An animation elsewhere: each frame's writing ends back there.
+        for (int count = 0; count < 5; ++count) {
+            Put(frame, 12 + count, 20, static_cast<std::uint8_t>('0' + count), 7);
+            Put(frame, 5, 30, static_cast<std::uint8_t>('a' + count), 7);
+            terminal.Feed(Render(writer, frame));
+            EXPECT_EQ(terminal.CursorRow(), c.parkedRow);
+            EXPECT_EQ(terminal.CursorColumn(), c.parkedColumn);
+        }
+    }
+}
+
+TEST(ScreenWriter, AVisibleCursorStaysWhereTheLineIsTyped) {
+    Frame frame = TextFrame();
+    frame.cursorShape = CursorShape::Line;
+    frame.cursorRow = 20;
+    frame.cursorColumn = 7;
+    ScreenWriter writer = DrawnWith(frame);
+    TerminalModel terminal(25, 80);
+    std::string parking;
+    writer.Park(5, parking);
+    EXPECT_EQ(parking, "");
+    Put(frame, 3, 3, 'X', 7);
+    terminal.Feed(Render(writer, frame));
+    EXPECT_EQ(terminal.CursorRow(), 20);
+    EXPECT_EQ(terminal.CursorColumn(), 7);
 }
 
 }  // namespace
