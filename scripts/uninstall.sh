@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Removes what `make install` put in place, as scripts/install.sh listed it in the build
-# directory (DESTDIR included), then the program's own folders left empty.
+# directory (DESTDIR included): the files, then the folders the install made (listed ending in
+# "/"), deepest first and only where nothing else has come into them since. A folder that was
+# there before the install (share/man, say) is not listed and stays.
 # Usage: uninstall.sh BUILD_DIR
 set -euo pipefail
 list=$1/installed_files.txt
@@ -10,17 +12,23 @@ if [ ! -f "$list" ]; then
 fi
 removed=0
 folders=()
-while IFS= read -r file || [ -n "$file" ]; do
-    [ -n "$file" ] || continue
-    if [ -f "$file" ] || [ -L "$file" ]; then
-        rm -f -- "$file"
-        removed=$((removed + 1))
-    fi
-    # Only the program's own folders (share/doc/numirax); shared ones like share/man stay.
-    case ${file%/*} in */numirax) folders+=("${file%/*}") ;; esac
+while IFS= read -r entry || [ -n "$entry" ]; do
+    case $entry in
+    "") ;;
+    */) folders+=("${entry%/}") ;;
+    *)
+        if [ -f "$entry" ] || [ -L "$entry" ]; then
+            rm -f -- "$entry"
+            removed=$((removed + 1))
+        fi
+        ;;
+    esac
 done <"$list"
-for folder in ${folders[@]+"${folders[@]}"}; do
-    rmdir -- "$folder" 2>/dev/null || true
-done
+# A folder sorts before those inside it: in reverse, the deepest come first.
+if [ ${#folders[@]} -gt 0 ]; then
+    while IFS= read -r folder; do
+        rmdir -- "$folder" 2>/dev/null || true
+    done < <(printf '%s\n' "${folders[@]}" | sort -ru)
+fi
 rm -f -- "$list"
 echo "Removed $removed files"

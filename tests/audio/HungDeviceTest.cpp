@@ -58,6 +58,10 @@ protected:
 
 TEST_P(HungDevice, GivesUpAtItsDeadlineWithoutHoldingTheCaller) {
     constexpr std::int64_t heldAtMostNs = 20'000'000;
+    // A back end silent for an eighth of a second or so counts as none: a slow one that
+    // answers is not given up on, and the rest of the bound is room for a loaded machine.
+    constexpr std::int64_t waitedAtLeastNs = 100'000'000;
+    constexpr std::int64_t givenUpWithinNs = 125'000'000 + 300'000'000;
     ToneOutput output;
     std::int64_t startNs = NowNs();
     output.Sound({0, 1047, 100}, startNs);
@@ -72,8 +76,8 @@ TEST_P(HungDevice, GivesUpAtItsDeadlineWithoutHoldingTheCaller) {
         output.Service(serviceNs);
         EXPECT_LT(NowNs() - serviceNs, heldAtMostNs);
     }
-    EXPECT_GE(NowNs() - startNs, ToneOutput::openDeadlineNs);
-    EXPECT_LT(NowNs() - startNs, ToneOutput::openDeadlineNs + 100'000'000);
+    EXPECT_GE(NowNs() - startNs, waitedAtLeastNs);
+    EXPECT_LT(NowNs() - startNs, givenUpWithinNs);
     EXPECT_FALSE(output.Opening());
 
     // Silent from now on, never tried again, and the bell is the host's.

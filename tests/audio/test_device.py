@@ -1,7 +1,7 @@
 """The real program's sound, heard through SDL's disk driver (a file of samples written in real
 time) or through no device at all, in a pseudo-terminal.
 
-usage: test_device.py PROGRAM
+usage: test_device.py PROGRAM [CHECK...]
 """
 import array
 import os
@@ -12,6 +12,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from harness import CheckGivenBack, DOWN, UP, MarkedEntry, PassTitle, QuitAndCheck, Run, Terminal  # noqa: E402
 from processes import Threads  # noqa: E402
+from chosen import Chosen  # noqa: E402
 
 RATE = 48000  # the disk driver has no rate of its own and takes the one asked for
 TIMER_HZ = 1193180
@@ -168,6 +169,6 @@ def test_signals_while_sounding_give_the_terminal_back(program):
 
 
 if __name__ == "__main__":
-    Run([test_title_tune_is_heard_in_order_and_the_device_closes_after_it,
-         test_no_device_plays_on_silently_and_writes_only_the_screen, test_muted_never_opens_the_device,
-         test_signals_while_sounding_give_the_terminal_back])
+    Run(Chosen([test_title_tune_is_heard_in_order_and_the_device_closes_after_it,
+                test_no_device_plays_on_silently_and_writes_only_the_screen, test_muted_never_opens_the_device,
+                test_signals_while_sounding_give_the_terminal_back]))

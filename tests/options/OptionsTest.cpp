@@ -71,9 +71,14 @@ TEST(Options, RefusalOfALongArgumentStaysOneShortLine) {
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
 }
 
+// The texts around the surfaces' rows, for a table of two written out here: the program's own
+// table may grow without this changing.
+constexpr std::array<SurfaceRow, 2> twoSurfaces{SurfaceRow{"terminal", "play in this terminal", nullptr},
+                                                SurfaceRow{"window", "play in a window of its own", nullptr}};
+
 TEST(Options, UsageAndHelpAreTheProgramsTexts) {
-    EXPECT_EQ(UsageLine(Surfaces()), "Usage: numirax [--terminal | --window] [--mute] [--speak] [--help] [--version]\n");
-    EXPECT_EQ(HelpText(Surfaces()),
+    EXPECT_EQ(UsageLine(twoSurfaces), "Usage: numirax [--terminal | --window] [--mute] [--speak] [--help] [--version]\n");
+    EXPECT_EQ(HelpText(twoSurfaces),
               "Usage: numirax [--terminal | --window] [--mute] [--speak] [--help] [--version]\n"
               "A number-guessing game in French: find the secret number from 1 to 1000.\n"
               "\n"
@@ -108,8 +113,7 @@ TEST(Options, SpeakingFollowsTheOptionAndTheVariable) {
 
 // A surface added to the table is an option, in the usage and in --help, columns kept.
 TEST(Options, ASurfaceIsOneRowOfTheTable) {
-    const std::array<SurfaceRow, 3> surfaces{SurfaceRow{"terminal", "play in this terminal", nullptr},
-                                             SurfaceRow{"window", "play in a window of its own", nullptr},
+    const std::array<SurfaceRow, 3> surfaces{twoSurfaces[0], twoSurfaces[1],
                                              SurfaceRow{"framebuffer", "play on the console's frame buffer", nullptr}};
     const std::vector<const char*> arguments{"--framebuffer"};
     const ParsedOptions parsed = ParseOptions(surfaces, arguments, nullptr);
@@ -124,6 +128,25 @@ TEST(Options, ASurfaceIsOneRowOfTheTable) {
                              "\n  --framebuffer  play on the console's frame buffer\n",
                              "\n  --version      show the version and stop\n"})
         EXPECT_NE(help.find(line), std::string::npos) << line << "in:\n" << help;
+}
+
+// The program's own table: the terminal first (the default), then every surface it offers, each
+// an option with its row's line in --help.
+TEST(Options, TheProgramsSurfacesAreItsOptions) {
+    const std::span<const SurfaceRow> surfaces = Surfaces();
+    ASSERT_FALSE(surfaces.empty());
+    EXPECT_EQ(surfaces.front().name, "terminal");
+    EXPECT_EQ(ParseOptions(surfaces, {}, nullptr).options.surface, &surfaces.front());
+    const std::string help = HelpText(surfaces);
+    for (const SurfaceRow& surface : surfaces) {
+        const std::string option = "--" + std::string(surface.name);
+        EXPECT_NE(surface.make, nullptr) << option;
+        const std::vector<const char*> arguments{option.c_str()};
+        EXPECT_EQ(ParseOptions(surfaces, arguments, nullptr).options.surface, &surface) << option;
+        EXPECT_NE(UsageLine(surfaces).find(option), std::string::npos) << option;
+        EXPECT_NE(help.find("\n  " + option + " "), std::string::npos) << option << " in:\n" << help;
+        EXPECT_NE(help.find(std::string(surface.help)), std::string::npos) << option << " in:\n" << help;
+    }
 }
 
 }  // namespace

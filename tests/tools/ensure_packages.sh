@@ -38,6 +38,7 @@ FAKE
 printf 'cmake\nninja-build\nlibgtest-dev\n' >"$scratch/all"
 printf 'ii |\nii |npm, nodejs-legacy (= 20)\nrc |cmake\n' >"$scratch/provides"
 find "$fakes" -type f -exec chmod +x {} +  # the fakes, not the tools the links lead to
+mkfifo "$scratch/keys"
 
 # Runs the check as user $1 ("root" or "plain") with sudo present or not ($2), lists full or
 # empty ($3), the installed packages given after.
@@ -50,7 +51,9 @@ check() {
     printf '%s\n' "$@" >"$scratch/installed"
     local run="PATH=$fakes /bin/bash $script play cmake ninja-build libgtest-dev ${extra:-}"
     if [ -n "${onTerminal:-}" ]; then
-        script -qec "$run" /dev/null >"$scratch/out" 2>&1
+        # script(1) types its standard input into the terminal, and its end as an end-of-file
+        # key, which the terminal may echo into the output: it gets one that stays open and silent.
+        script -qec "$run" /dev/null 0<>"$scratch/keys" >"$scratch/out" 2>&1
     else
         bash -c "$run" >"$scratch/out" 2>&1
     fi
@@ -97,13 +100,17 @@ expect "provided or named twice" "Installing Debian packages for play: cmake
 apt-get install -y --no-install-recommends cmake" "$output
 $calls"
 
-# On a terminal: the count, a line that apt's status moves, and the time.
-onTerminal=yes check root none full cmake ninja-build
-progress=$(tr '\r' '\n' <"$scratch/out" | sed 's/\x1b\[K//g')
-for line in "Installing Debian packages for play: libgtest-dev" "  1 package" "   50%  Unpacking libgtest-dev"; do
-    grep -qxF "$line" <<<"$progress" || fail "on a terminal, no line [$line] in: $progress"
+# On a terminal: the count, a line that apt's status moves, and the time; nothing else, whatever
+# the check's own standard input holds (at its end, or a stray byte).
+printf '\0' >"$scratch/stray"
+for input in /dev/null "$scratch/stray"; do
+    onTerminal=yes check root none full cmake ninja-build <"$input"
+    progress=$(tr '\r' '\n' <"$scratch/out" | sed 's/\x1b\[K//g')
+    for line in "Installing Debian packages for play: libgtest-dev" "  1 package" "   50%  Unpacking libgtest-dev"; do
+        grep -qxF "$line" <<<"$progress" || fail "on a terminal, input $input: no line [$line] in: $(cat -v "$scratch/out")"
+    done
+    grep -qx '  installed in [0-9]* s' <<<"$progress" || fail "on a terminal, input $input: no time in: $(cat -v "$scratch/out")"
 done
-grep -qx '  installed in [0-9]* s' <<<"$progress" || fail "on a terminal, no time in: $progress"
 
 # A failure shows apt's whole output, after the retry with fresh lists.
 touch "$scratch/broken"

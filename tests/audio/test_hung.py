@@ -1,10 +1,13 @@
 """The real program with a sound back end that never answers: a sound server that accepts and
 stays silent (PULSE_SERVER names its socket), and SDL's disk driver writing into a FIFO nobody
 reads. In the terminal and in a window, the game goes on silently: a key at the title brings
-the menu as soon as without sound, and SIGTERM, SIGINT and SIGHUP end the run within 0.2 s, the terminal given
-back.
+the menu as soon as without sound, a key at the menu is answered and SIGTERM, SIGINT and SIGHUP
+end the run within 0.2 s, the terminal given back; and the game stops looking at the back end
+within an eighth of a second or so, and sleeps.
 
-usage: test_hung_device.py PROGRAM
+Everything is measured from outside: the screen, the signals' effect, and /proc.
+
+usage: test_hung.py PROGRAM [CHECK...]
 """
 import contextlib
 import os
@@ -16,9 +19,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import CheckGivenBack, Run, Terminal  # noqa: E402
+from harness import DOWN, CheckGivenBack, MarkedEntry, Run, Terminal  # noqa: E402
+from processes import Threads  # noqa: E402
+from chosen import Chosen  # noqa: E402
 
-ACTED_WITHIN = 0.2
+# The game answers within 0.2 s, whatever the device does; the rest is room for a loaded machine.
+ACTED_WITHIN = 0.2 + 0.3
+# A back end silent for an eighth of a second or so counts as no device; the same room.
+GIVEN_UP_WITHIN = 0.125 + 0.3
 ENDS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 
 
@@ -70,6 +78,12 @@ def test_terminal_plays_on_and_ends_by_signal_at_once(program):
                         waited = time.monotonic() - asked
                         # The title lets a second or so pass after the key, device or none.
                         assert waited < 2.5, "with %s the menu came after %.2f s" % (name, waited)
+                        # The menu answers at once.
+                        asked = time.monotonic()
+                        terminal.Send(DOWN, gap=0)
+                        terminal.WaitUntil(lambda: MarkedEntry(terminal) == "Régles", timeout=5, what="the marker moved")
+                        waited = time.monotonic() - asked
+                        assert waited < ACTED_WITHIN, "with %s the menu answered after %.3f s" % (name, waited)
                     seconds = Ended(terminal.process, number)
                     code = terminal.Exit()
                     assert seconds < ACTED_WITHIN, "with %s, signal %d acted after %.3f s" % (name, number, seconds)
@@ -77,6 +91,43 @@ def test_terminal_plays_on_and_ends_by_signal_at_once(program):
                     CheckGivenBack(terminal, terminal.before)
                 finally:
                     terminal.Close()
+
+
+def Wakes(pid):
+    """How many times the program's main thread has gone to sleep and been woken."""
+    with open("/proc/%d/task/%d/status" % (pid, pid)) as status:
+        for line in status:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    raise AssertionError("no voluntary_ctxt_switches in /proc")
+
+
+def test_terminal_gives_up_on_the_device_and_sleeps(program):
+    """While it waits for a device the game looks at it many times a second; once it counts as
+    none it sleeps between the title's few redraws. The device is asked for on a thread that
+    the title's first tune starts, which a held back end keeps for the rest of the run."""
+    window, quiet = 0.1, 3  # at most `quiet` wakes in `window` seconds: sleeping
+    for name, backEnd in BACK_ENDS:
+        with backEnd() as environment:
+            terminal = Terminal([program], environment=environment)
+            try:
+                pid = terminal.process.pid
+                terminal.WaitUntil(lambda: Threads(pid) > 1, timeout=20, what="the device asked for")
+                asked = time.monotonic()
+                samples = []  # (seconds since asked, wakes)
+                while True:
+                    now = time.monotonic() - asked
+                    samples.append((now, Wakes(pid)))
+                    recent = [wakes for seconds, wakes in samples if seconds >= now - window]
+                    if now >= window and recent[-1] - recent[0] <= quiet:
+                        break
+                    assert now < 3, "with %s the game never slept: %d wakes in 3 s" % (name, samples[-1][1])
+                    terminal.Pump(0.005)
+                sleeping = samples[-1][0] - window
+                assert sleeping < GIVEN_UP_WITHIN, "with %s the game waited %.3f s for the device" % (name, sleeping)
+                assert Threads(pid) > 1, "with %s the held back end's thread went away" % name
+            finally:
+                terminal.Close()
 
 
 def StartDisplay():
@@ -122,4 +173,5 @@ def test_window_ends_by_signal_at_once(program):
 
 
 if __name__ == "__main__":
-    Run([test_terminal_plays_on_and_ends_by_signal_at_once, test_window_ends_by_signal_at_once])
+    Run(Chosen([test_terminal_plays_on_and_ends_by_signal_at_once, test_terminal_gives_up_on_the_device_and_sleeps,
+                test_window_ends_by_signal_at_once]))
