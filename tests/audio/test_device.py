@@ -12,7 +12,6 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from harness import CheckGivenBack, DOWN, UP, MarkedEntry, PassTitle, QuitAndCheck, Run, Terminal  # noqa: E402
 from processes import Threads  # noqa: E402
-from chosen import Chosen  # noqa: E402
 
 RATE = 48000  # the disk driver has no rate of its own and takes the one asked for
 TIMER_HZ = 1193180
@@ -169,6 +168,6 @@ def test_signals_while_sounding_give_the_terminal_back(program):
 
 
 if __name__ == "__main__":
-    Run(Chosen([test_title_tune_is_heard_in_order_and_the_device_closes_after_it,
-                test_no_device_plays_on_silently_and_writes_only_the_screen, test_muted_never_opens_the_device,
-                test_signals_while_sounding_give_the_terminal_back]))
+    Run([test_title_tune_is_heard_in_order_and_the_device_closes_after_it,
+         test_no_device_plays_on_silently_and_writes_only_the_screen, test_muted_never_opens_the_device,
+         test_signals_while_sounding_give_the_terminal_back])

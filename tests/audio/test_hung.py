@@ -21,7 +21,6 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from harness import DOWN, CheckGivenBack, MarkedEntry, Run, Terminal  # noqa: E402
 from processes import Threads  # noqa: E402
-from chosen import Chosen  # noqa: E402
 
 # The game answers within 0.2 s, whatever the device does; the rest is room for a loaded machine.
 ACTED_WITHIN = 0.2 + 0.3
@@ -173,5 +172,5 @@ def test_window_ends_by_signal_at_once(program):
 
 
 if __name__ == "__main__":
-    Run(Chosen([test_terminal_plays_on_and_ends_by_signal_at_once, test_terminal_gives_up_on_the_device_and_sleeps,
-                test_window_ends_by_signal_at_once]))
+    Run([test_terminal_plays_on_and_ends_by_signal_at_once, test_terminal_gives_up_on_the_device_and_sleeps,
+         test_window_ends_by_signal_at_once])

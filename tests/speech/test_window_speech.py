@@ -7,13 +7,15 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from harness import Run  # noqa: E402
 from listening import ChooseEntry, Ear, Service, WinByEar  # noqa: E402
 from processes import StartDisplay  # noqa: E402
 
 KEYS = {"space": "space", "enter": "Return", "up": "Up", "n": "n"}
 
 
-def main(program):
+def test_a_game_by_ear_in_a_window(program):
     server, display = StartDisplay("640x480x24")
     service = Service()
     game = None
@@ -60,5 +62,4 @@ def main(program):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
-    print("played by ear to the end and quit")
+    Run([test_a_game_by_ear_in_a_window])
