@@ -1,14 +1,20 @@
-# Read by CTest with the tests (a TEST_INCLUDE_FILES script, written by CMakeLists.txt with
-# NODE, SOURCE_DIR, ENVIRONMENT and TIMEOUT set): every test of the page's test files becomes a
-# CTest test of its own, in Chromium and in Firefox, named by its file and its own name, so that
-# a failure says which check failed and the checks run side by side. The names are listed anew
-# each time, so they follow the files: no browser starts for that.
+# Read by CTest with the tests (a TEST_INCLUDE_FILES script that CMakeLists.txt writes, setting
+# NODE, SOURCE_DIR (the folder of the test files), ENVIRONMENT and TIMEOUT): every test of the
+# page's test files becomes a CTest test of its own, in Chromium and in Firefox, named by its
+# file and its own name, so that a failure says which check failed and the checks run side by
+# side. list.mjs, beside this script, lists the names anew each time, so they follow the files;
+# no browser starts for that. run.mjs runs one.
+# CTest reads this with no policies set: these are today's.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.19...3.25)
+
 file(GLOB files ${SOURCE_DIR}/*.test.mjs)
-execute_process(COMMAND ${NODE} list.mjs ${files} WORKING_DIRECTORY ${SOURCE_DIR}
+set(tools ${CMAKE_CURRENT_LIST_DIR})
+execute_process(COMMAND ${NODE} ${tools}/list.mjs ${files} WORKING_DIRECTORY ${SOURCE_DIR}
                 OUTPUT_VARIABLE listing ERROR_QUIET RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     # A file that does not load, or a name given twice: a failing test says which.
-    add_test(web.page.list ${NODE} list.mjs --check ${files})
+    add_test(web.page.list ${NODE} ${tools}/list.mjs --check ${files})
     set_tests_properties(web.page.list PROPERTIES WORKING_DIRECTORY ${SOURCE_DIR})
 endif()
 
@@ -27,10 +33,12 @@ foreach(browser chromium firefox)
         else()
             set(test "web.page.${browser}.${stem}: ${name}")
         endif()
-        add_test("${test}" ${NODE} ${SOURCE_DIR}/run.mjs "${file}" "${name}")
+        add_test("${test}" ${NODE} ${tools}/run.mjs "${file}" "${name}")
         # 77: a check this browser cannot make (one that needs Chromium's own protocol).
         set_tests_properties("${test}" PROPERTIES WORKING_DIRECTORY ${SOURCE_DIR} TIMEOUT ${TIMEOUT}
                              SKIP_RETURN_CODE 77 FIXTURES_REQUIRED page
                              ENVIRONMENT "NUMIRAX_BROWSER=${browser};${ENVIRONMENT}")
     endforeach()
 endforeach()
+
+cmake_policy(POP)
