@@ -32,19 +32,19 @@ include([==[${path.join(here, 'PageTests.cmake')}]==])
     const names = [...listed.stdout.matchAll(/Test\s+#\d+: (.*)$/gm)].map((match) => match[1]);
     const checks = ['once', 'once more', 'a name with ; [brackets] (and) +$^ "quotes" and \'apostrophes\'',
                     'one: from a table', 'two: from a table', 'a check that fails', 'a check for Chromium alone'];
-    assert.deepEqual(names, [...checks.map((check) => `web.page.sample: ${check}`),
-                             ...checks.map((check) => `web.page.firefox.sample: ${check}`)]);
+    const ids = checks.map((check) => check.replaceAll(' ', '_'));
+    assert.deepEqual(names, [...ids.map((id) => `web.page.sample.${id}`), ...ids.map((id) => `web.page.firefox.sample.${id}`)]);
 
     const run = spawnSync(ctest, ['-j4', '--output-junit', 'results.xml'], { cwd: project, env, encoding: 'utf8' });
     assert.notEqual(run.status, 0, 'a check failed');
     const results = fs.readFileSync(path.join(project, 'results.xml'), 'utf8');
     const status = Object.fromEntries([...results.matchAll(/<testcase name="([^"]*)"[^>]*status="(\w+)"/g)]
       .map((match) => [match[1].replaceAll('&quot;', '"').replaceAll('&apos;', '\'').replaceAll('&amp;', '&'), match[2]]));
-    const Expected = (browser, prefix) => Object.fromEntries(checks.map((check) => [`${prefix}${check}`,
-      check === 'a check that fails' ? 'fail' : check === 'a check for Chromium alone' && browser === 'firefox' ? 'notrun' : 'run']));
-    assert.deepEqual(status, { ...Expected('chromium', 'web.page.sample: '), ...Expected('firefox', 'web.page.firefox.sample: ') },
+    const Expected = (browser, prefix) => Object.fromEntries(ids.map((id) => [`${prefix}${id}`,
+      id === 'a_check_that_fails' ? 'fail' : id === 'a_check_for_Chromium_alone' && browser === 'firefox' ? 'notrun' : 'run']));
+    assert.deepEqual(status, { ...Expected('chromium', 'web.page.sample.'), ...Expected('firefox', 'web.page.firefox.sample.') },
                      run.stdout);
-    assert.match(run.stdout, /firefox\.sample: a check for Chromium alone \.+\*\*\*Skipped/);
+    assert.match(run.stdout, /firefox\.sample\.a_check_for_Chromium_alone \.+\*\*\*Skipped/);
 
     // Each ran once in each browser, alone: a name that begins another's runs only its own.
     const lines = fs.readFileSync(ran, 'utf8').trim().split('\n').sort();
