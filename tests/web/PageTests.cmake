@@ -1,9 +1,10 @@
 # Read by CTest with the tests (a TEST_INCLUDE_FILES script that CMakeLists.txt writes, setting
 # NODE, SOURCE_DIR (the folder of the test files), ENVIRONMENT and TIMEOUT): every test of the
-# page's test files becomes a CTest test of its own, in Chromium and in Firefox, named by its
-# file and its own name, so that a failure says which check failed and the checks run side by
-# side. list.mjs, beside this script, lists the names anew each time, so they follow the files;
-# no browser starts for that. run.mjs runs one.
+# page's test files becomes a CTest test of its own, in Chromium and in Firefox, so that a
+# failure says which check failed and the checks run side by side. A test is named by its file
+# and its own name, blanks as _: web.page.phone.a_tap_on_the_screen_is_Space,... in Chromium,
+# web.page.firefox.phone.... in Firefox. list.mjs, beside this script, lists the names anew each
+# time, so they follow the files (no browser starts for that); run.mjs runs one.
 # CTest reads this with no policies set: these are today's.
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.19...3.25)

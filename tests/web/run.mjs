@@ -13,7 +13,7 @@ if (!file || name === undefined) {
 }
 const exactly = new RegExp(`^${name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`);
 // A test's own limit, below CTest's, so that one that hangs still fails with what it was doing.
-const timeout = Number(process.env.NUMIRAX_TEST_TIMEOUT_MS) || 100000;
+const timeout = 100000;
 
 let outcome = null;
 const isThis = (data) => data.name === name && data.nesting === 0;
