@@ -1,9 +1,11 @@
 // A phone: a 390 x 844 touch screen, no physical keyboard. Touches and inserted text only (no
 // key event reaches the page), from the title to a win and back to the menu; the on-screen
 // keys stand beside the screen, never over it, and the screen keeps its shape and its pixels.
+// A tap on the screen is Space wherever the game takes a key, and nothing in a typed line.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { CanvasAgainstNative, CanvasSize, inFirefox, Launch, OpenGame, Press, Serve, SideOf, ToNamePrompt, Type, WaitFor, WinByHalving } from './harness.mjs';
+import { CanvasAgainstNative, CanvasSize, inFirefox, Launch, OpenGame, Press, Screen, Serve, SideOf, ToNamePrompt, Type, WaitFor,
+         WinByHalving } from './harness.mjs';
 
 let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
@@ -130,6 +132,76 @@ test('keys typed on a keyboard while the phone\'s text input has the focus act o
   await page.keyboard.press('KeyC');
   await page.keyboard.up('Control');
   await WaitFor(page, '*Rupture*');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A tap on the screen stands for Space wherever the game takes a key, but a line being typed
+// would take it as a blank: there it is nothing. Chromium taps with a touch, Firefox with the
+// mouse (its WebDriver BiDi dispatches no touch here); the page hears both as a pointer.
+test('a tap on the screen is Space, except while a name or a guess is typed', async () => {
+  const page = await OpenGame(browser, server.url, {
+    prepare: (page) => inFirefox || page.setViewport({ width: 1024, height: 768, hasTouch: true }),
+  });
+  // Every key that reaches the game, by its code. The export puts its real self in place at
+  // its first call: that goes behind the recorder.
+  await page.evaluate(() => {
+    window.sent = [];
+    let Key = Module._numirax_key;
+    const Recorded = (code, ...rest) => { sent.push(UTF8ToString(code)); return Key(code, ...rest); };
+    Object.defineProperty(Module, '_numirax_key', { get: () => Recorded, set: (real) => { Key = real; } });
+  });
+  // The Spaces sent since the last look.
+  const Spaces = () => page.evaluate(() => sent.splice(0).filter((code) => code === 'Space').length);
+  const TapScreen = async () => {
+    const box = await page.$eval('#screen', (canvas) => { const r = canvas.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
+    await (inFirefox ? page.mouse.click(box.x, box.y) : page.touchscreen.tap(box.x, box.y));
+  };
+  // What the page has read of the screen, as the twin holds it: a line typed there has told
+  // the page a line is read.
+  const Read = (text) => page.waitForFunction((text) => document.getElementById('mirror').textContent.includes(text), {}, text);
+
+  await WaitFor(page, 'Appuyez sur une touche pour commencer');
+  await TapScreen();
+  await WaitFor(page, 'Quitter');
+  assert.equal(await Spaces(), 1, 'the tap that passes the title');
+  await TapScreen();
+  await Press(page, 'Enter');
+  await WaitFor(page, 'quel est ton nom');
+  assert.equal(await Spaces(), 1, 'a tap in the menu, which takes no Space');
+
+  await Type(page, 'a');
+  await Read('quel est ton nom  a');
+  await TapScreen();
+  await Type(page, 'b');
+  const named = await WaitFor(page, (rows) => rows[0].trimEnd().endsWith('b') && rows[0].trimEnd(), 'the name typed');
+  assert.equal(named, 'quel est ton nom  ab', 'the tap typed nothing in the name');
+  assert.equal(await Spaces(), 0, 'no Space while the name is typed');
+  await Press(page, 'Enter');
+
+  await WaitFor(page, (rows) => rows[13].trimEnd().endsWith('?'), 'the guess prompt');
+  await Type(page, '5');
+  await page.waitForFunction(() => document.getElementById('mirror').children[13]?.textContent.endsWith('5'));
+  await TapScreen();
+  await Type(page, '00');
+  const guessed = await WaitFor(page, (rows) => rows[13].trimEnd().endsWith('00') && rows[13].trimEnd(), 'the guess typed');
+  assert.ok(guessed.endsWith('? 500'), `the tap typed nothing in the guess: ${JSON.stringify(guessed)}`);
+  assert.equal(await Spaces(), 0, 'no Space while the guess is typed');
+
+  // Out of the game to the farewell, where a tap is a key again, and not the Enter that ends it.
+  await Press(page, 'Enter', 'Escape');
+  await WaitFor(page, 'Voulez vous continuer(o/n)');
+  await Press(page, 'n');
+  await WaitFor(page, 'Quitter');
+  await Press(page, 'ArrowUp', 'Enter');
+  await WaitFor(page, 'M  E  R  C  I');
+  await Spaces();
+  await TapScreen();
+  await page.waitForFunction(() => sent.length > 0);
+  assert.equal(await Spaces(), 1, 'the tap at the farewell');
+  assert.ok((await Screen(page)).includes('M  E  R  C  I'), 'the farewell stays');
+  await Press(page, 'Enter');
+  await page.waitForFunction(() => Module.page.state === 'ended');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
