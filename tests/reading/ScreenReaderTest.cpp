@@ -319,6 +319,8 @@ TEST(ScreenReader, AFastTypistHearsEveryHintRepeatedOnesIncluded) {
     for (int left = 10; left >= 5; --left)
         EXPECT_EQ(Count(host.said, [&](const Announcement& a) { return a.text == "Essais restants " + std::to_string(left); }), 1u)
             << left << "\n" << all;
+    std::cout << "[ figures  ] " << host.said.size() << " announcements from the title to the fifth guess; the longest "
+              << host.longestDelayNs / ms << " ms from a row shown to it said\n";
 }
 
 // An arrow and then Enter a moment later, before the entry marked was said: what stood on
