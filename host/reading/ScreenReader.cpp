@@ -1,7 +1,6 @@
 #include "host/reading/ScreenReader.h"
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -103,7 +102,7 @@ bool ScreenReader::News(const Row& row, const std::string& text) const {
 void ScreenReader::Say(Row& row, int index, const std::string& text, std::int64_t sinceNs) {
     row.said = row.known = text;
     row.movedOn = false;
-    due.push_back({ForListener(Spoken(text)), index, sinceNs});
+    due.push_back({text, index, sinceNs});
 }
 
 void ScreenReader::Settle(Row& row, int index) {
@@ -193,7 +192,8 @@ void ScreenReader::BeginScreen(const Frame& frame, std::int64_t nowNs, std::vect
     if (surfaceSaidScreens-- <= 0) surfaceSaid.clear();
 }
 
-void ScreenReader::Emit(const std::string& text, int row, std::vector<Announcement>& out) {
+void ScreenReader::Emit(const std::string& shown, int row, std::vector<Announcement>& out) {
+    std::string text = ForListener(Spoken(shown));
     const std::string words = Words(text);
     if (words == lastSaid) return;
     if (!surfaceSaid.empty() && words == surfaceSaid) {
@@ -201,7 +201,7 @@ void ScreenReader::Emit(const std::string& text, int row, std::vector<Announceme
         return;
     }
     lastSaid = words;
-    out.push_back({text, row, screenBegun});
+    out.push_back({std::move(text), row, screenBegun});
     screenBegun = false;
 }
 
@@ -214,11 +214,11 @@ void ScreenReader::Release(std::vector<Announcement>& out) {
         const std::int64_t until = first + togetherNs;
         for (const Row& row : rows)
             if (!row.settled && !Blank(row.candidate) && row.sinceNs < until) return;
-        auto together = std::stable_partition(due.begin(), due.end(), [&](const Due& item) { return item.sinceNs < until; });
-        std::vector<Due> now(std::make_move_iterator(due.begin()), std::make_move_iterator(together));
-        due.erase(due.begin(), together);
-        std::stable_sort(now.begin(), now.end(), [](const Due& a, const Due& b) { return a.row < b.row; });
-        for (const Due& item : now) Emit(item.text, item.row, out);
+        // Top down; each row once at most, as a row says one thing at a time.
+        for (int index = 1; index <= static_cast<int>(rows.size()); ++index)
+            for (const Due& item : due)
+                if (item.row == index && item.sinceNs < until) Emit(item.text, item.row, out);
+        std::erase_if(due, [&](const Due& item) { return item.sinceNs < until; });
     }
 }
 

@@ -81,7 +81,8 @@ private:
     bool NewScreen(const Frame& frame);
     // Drops what was still to be said of the screen before; everything on this one is new.
     void BeginScreen(const Frame& frame, std::int64_t nowNs, std::vector<Announcement>& out);
-    void Emit(const std::string& text, int row, std::vector<Announcement>& out);
+    // Says what row `row` showed, in the listener's words, unless those were just said.
+    void Emit(const std::string& shown, int row, std::vector<Announcement>& out);
     void Release(std::vector<Announcement>& out);
 
     std::vector<Row> rows;
