@@ -16,7 +16,9 @@ EM_JS(void, PageDraw, (const void* pixels, int width, int height, int x, int y, 
 EM_ASYNC_JS(void, PageSleep, (double ms, int untilKey), {
     await Module.page.sleep(ms, untilKey);
 });
-EM_JS(void, PageSay, (const char* utf8), { Module.page.say(UTF8ToString(utf8)); });
+EM_JS(void, PageSay, (const char* utf8, int newScreen), { Module.page.say(UTF8ToString(utf8), newScreen !== 0); });
+// What the page's own message said before the program started (its prompt to press a key).
+EM_JS(void, PageLineHeard, (char* utf8, int size), { stringToUTF8(Module.reading.PageLine(), utf8, size); });
 EM_JS(void, PageMirror, (const char* utf8), { Module.page.mirror(UTF8ToString(utf8)); });
 EM_JS(void, PageLineInput, (int kind), { Module.page.lineInput(kind); });
 EM_JS(int, PageHidden, (), { return Module.page.hidden() ? 1 : 0; });
@@ -44,7 +46,11 @@ double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1'000'000.0; }
 
 }  // namespace
 
-WebHost::WebHost() : RealTimeHost(PageNowNs()) {}
+WebHost::WebHost() : RealTimeHost(PageNowNs()) {
+    char heard[256] = {};
+    PageLineHeard(heard, sizeof heard);
+    reader.SurfaceSaid(heard);
+}
 
 std::int64_t WebHost::ClockNs() const { return PageNowNs(); }
 
@@ -90,9 +96,7 @@ void WebHost::Show(const pixels::Rect& changed) {
 }
 
 void WebHost::Read(const Frame& frame, std::int64_t realNs) {
-    std::string said;
-    for (const reading::Announcement& a : reader.See(frame, realNs)) said += (said.empty() ? "" : "\n") + a.text;
-    if (!said.empty()) PageSay(said.c_str());
+    for (const reading::Announcement& said : reader.See(frame, realNs)) PageSay(said.text.c_str(), said.newScreen ? 1 : 0);
     std::string text = reading::ScreenText(frame);
     mirrorWaiting = text != mirrored;
     if (mirrorWaiting && realNs - mirroredAtNs >= mirrorIntervalNs) {

@@ -8,6 +8,7 @@ Module.page = (() => {
   const messageText = document.getElementById('message-text');
   const report = document.getElementById('report');
   const again = document.getElementById('again');
+  const leave = document.getElementById('leave');
 
   let state = 'loading';  // loading, gate, running, ended, failed
   let wake = null;         // ends the sleep in progress
@@ -176,8 +177,19 @@ Module.page = (() => {
   }
   const modifierKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'Dead']);
 
+  // The game takes Tab, so a key it never sees leads out of it: Alt+Up, an extended key that
+  // every screen drops. Outside the game, keys are the browser's again.
+  function WayOut(event) {
+    if (event.key !== 'ArrowUp' || !event.altKey || event.ctrlKey || event.shiftKey || event.metaKey) return false;
+    event.preventDefault();
+    leave.focus();
+    return true;
+  }
+  leave.addEventListener('click', () => canvas.focus());
+
   window.addEventListener('keydown', (event) => {
-    if (event.isComposing || event.target === again || Module.touch.Typed(event)) return;
+    if (event.isComposing || event.target === again || event.target === leave || Module.touch.Typed(event)) return;
+    if (WayOut(event)) return;
     // A focused on-screen key acts on its own click.
     if (Module.touch.Owns(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
     Module.touch.PhysicalKey(event);
@@ -275,7 +287,7 @@ Module.page = (() => {
         if (document.hidden) done();
       });
     },
-    say(text) { Module.reading.Say(text); },
+    say(text, newScreen) { Module.reading.Say(text, newScreen); },
     mirror(text) { Module.reading.Mirror(text); },
     lineInput(kind) { Module.touch.LineInput(kind); },
     hidden() { return document.hidden; },

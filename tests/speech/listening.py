@@ -26,9 +26,12 @@ def SideOf(line):
     return None
 
 
+CHOSEN = ", sélectionné"
+
+
 def Marked(line):
     """The menu entry a line says the marker is on, or None."""
-    return line.split("<")[0].strip() if line.endswith("<") else None
+    return line[:-len(CHOSEN)].strip() if line.endswith(CHOSEN) else None
 
 
 class Service:

@@ -8,18 +8,22 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from harness import DOWN, ENTER, ESC, UP, CheckGivenBack, MarkedEntry, Run, Terminal  # noqa: E402
-from listening import ChooseEntry, Ear, Service, Spoken, WinByEar  # noqa: E402
+from listening import ChooseEntry, Ear, Marked, Service, Spoken, WinByEar  # noqa: E402
 
 KEYS = {"space": b" ", "enter": ENTER, "up": UP, "down": DOWN, "esc": ESC, "n": b"n"}
 
 
 def CursorOn(terminal, line):
-    """The hidden cursor stands at the start of a row that shows `line`."""
+    """The hidden cursor stands at the start of a row that shows `line` (a menu entry heard as
+    chosen: the row of that entry and its marker)."""
     terminal.Pump(0.05)
     cursor = terminal.screen.cursor
     row = terminal.Lines()[cursor.y]
+    entry = Marked(line)
+    shown = Spoken(row) if entry is None else Spoken(row).replace(" <", "")
     assert cursor.hidden, "the cursor is shown"
-    assert cursor.x == 0 and line in Spoken(row), "the cursor is at %d,%d on %r, not on %r" % (
+    assert cursor.x == 0 and (entry or line) in shown and (entry is None or "<" in row), \
+        "the cursor is at %d,%d on %r, not on %r" % (
         cursor.y + 1, cursor.x + 1, row, line)
     return cursor.y
 
@@ -35,7 +39,7 @@ def test_a_game_by_ear_with_the_cursor_on_the_row_last_said(program):
     try:
         CursorOn(terminal, ear.Until(lambda line: "Appuyez sur une touche pour commencer" in line, "the title"))
         press("space")
-        ear.Until(lambda line: "Jouer" in line and line.endswith("<"), "the menu")
+        ear.Until(lambda line: Marked(line) == "Jouer", "the menu")
         CursorOn(terminal, ear.Quiet(0.6))
         ChooseEntry(ear, press, "Régles", "down")
         CursorOn(terminal, ear.Quiet(0.6))
@@ -52,7 +56,7 @@ def test_a_game_by_ear_with_the_cursor_on_the_row_last_said(program):
         CursorOn(terminal, last)
 
         press("esc")
-        ear.Until(lambda line: line.endswith("<"), "the menu again")
+        ear.Until(Marked, "the menu again")
         ChooseEntry(ear, press, "Jouer", "up")
         heardBefore = len(service.Entries())
         press("enter")
@@ -68,10 +72,10 @@ def test_a_game_by_ear_with_the_cursor_on_the_row_last_said(program):
 
         ear.Until(lambda line: "rejouer" in line, "the question to play again")
         press("n")
-        ear.Until(lambda line: line.endswith("<"), "the menu after the game")
+        ear.Until(Marked, "the menu after the game")
         ChooseEntry(ear, press, "Quitter", "up")
         press("enter")
-        ear.Until(lambda line: "M E R C I" in line, "the farewell")
+        ear.Until(lambda line: "MERCI" in line, "the farewell")
         press("enter")
         code = terminal.Exit()
         assert code == 0, "exit code %d: %r" % (code, bytes(terminal.received)[-600:])

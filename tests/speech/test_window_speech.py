@@ -9,7 +9,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from harness import Run  # noqa: E402
-from listening import ChooseEntry, Ear, Service, WinByEar  # noqa: E402
+from listening import ChooseEntry, Ear, Marked, Service, WinByEar  # noqa: E402
 from processes import StartDisplay  # noqa: E402
 
 KEYS = {"space": "space", "enter": "Return", "up": "Up", "n": "n"}
@@ -39,16 +39,16 @@ def test_a_game_by_ear_in_a_window(program):
         ear = Ear(service, time.sleep)
         ear.Until(lambda line: "Appuyez sur une touche pour commencer" in line, "the title")
         press("space")
-        ear.Until(lambda line: line.endswith("<"), "the menu")
+        ear.Until(Marked, "the menu")
         ChooseEntry(ear, press, "Jouer", "up")
         press("enter")
         WinByEar(ear, press, type_text, "enter")
         ear.Until(lambda line: "rejouer" in line, "the question to play again")
         press("n")
-        ear.Until(lambda line: line.endswith("<"), "the menu after the game")
+        ear.Until(Marked, "the menu after the game")
         ChooseEntry(ear, press, "Quitter", "up")
         press("enter")
-        ear.Until(lambda line: "M E R C I" in line, "the farewell")
+        ear.Until(lambda line: "MERCI" in line, "the farewell")
         press("enter")
         assert game.wait(timeout=20) == 0, "exit code"
         game = None
