@@ -13,7 +13,7 @@ enum class Charset : std::uint8_t { Utf8, Latin1, Ascii };
 // The character set of the locale the environment chooses (LC_ALL, LC_CTYPE, LANG). Any set
 // other than UTF-8 and Latin-1 is spoken as ASCII, which every terminal understands. Nothing
 // where the locale names no set: unset, "C", "POSIX", plain ASCII, or a locale not installed
-// (an ssh session or a container often has one of those whatever the terminal speaks).
+// (a login over ssh or a container often has one of those, whatever the terminal speaks).
 std::optional<Charset> CharsetOfLocale();
 
 // Appends `code` as the terminal of `charset` shows it.
