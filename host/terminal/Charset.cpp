@@ -56,16 +56,27 @@ char BlockStandIn(char32_t code) {
     }
 }
 
+// The set that "C" and "POSIX" name, by glibc's name and the others'.
+bool NamesPlainAscii(const char* codeset) {
+    for (const char* name : {"ANSI_X3.4-1968", "ASCII", "US-ASCII"})
+        if (std::strcmp(codeset, name) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
-Charset CharsetOfLocale() {
+std::optional<Charset> CharsetOfLocale() {
     // The program otherwise runs in the "C" locale; it is left as it was found.
     std::string before = std::setlocale(LC_CTYPE, nullptr);
-    Charset found = Charset::Ascii;
+    std::optional<Charset> found;
     if (std::setlocale(LC_CTYPE, "")) {
         const char* codeset = nl_langinfo(CODESET);
-        if (std::strcmp(codeset, "UTF-8") == 0) found = Charset::Utf8;
-        if (std::strcmp(codeset, "ISO-8859-1") == 0) found = Charset::Latin1;
+        if (std::strcmp(codeset, "UTF-8") == 0)
+            found = Charset::Utf8;
+        else if (std::strcmp(codeset, "ISO-8859-1") == 0)
+            found = Charset::Latin1;
+        else if (!NamesPlainAscii(codeset))
+            found = Charset::Ascii;
     }
     std::setlocale(LC_CTYPE, before.c_str());
     return found;

@@ -130,12 +130,55 @@ void PushKey(std::optional<Keystroke> key, std::vector<Keystroke>& out) {
     if (key) out.push_back(*key);
 }
 
-// A complete control sequence "ESC [ parameters final" (the intermediates folded into final).
-void DecodeCsi(std::string_view parameters, char final, std::vector<Keystroke>& out) {
+// What the readers go by besides the bytes, and what they note: the terminal's erase character
+// and character set, whether more bytes can still come, and the answers met on the way.
+struct Reading {
+    std::uint8_t eraseByte;
+    Charset charset;
+    bool final;
+    bool& cursorReportAwaited;
+    TerminalAnswers& answers;
+    KeyDecoder::Passing& passing;
+};
+
+bool IsIntermediate(char c) { return c >= 0x20 && c <= 0x2F; }
+
+// Answers that start with a marker: the device attributes, kitty's flags, mode reports, mouse
+// reports. Noted where the game asked for them, never keys.
+void NoteMarkedAnswer(std::string_view parameters, char final, Reading& reading) {
+    if (parameters[0] != '?') return;
+    if (final == 'u') reading.answers.keyFlags = true;
+    if (final == 'c') {
+        reading.answers.attributes = true;
+        reading.cursorReportAwaited = false;  // the position, if it comes at all, came first
+    }
+}
+
+// "CSI row ; column R": the cursor's position, or F3 with modifiers ("CSI 1 ; modifiers R").
+// True when it is a position: the one awaited, or one somebody else asked for, which F3
+// cannot be once the row is past the first.
+bool IsCursorReport(const std::vector<int>& numbers, Reading& reading) {
+    if (numbers.size() != 2) return false;
+    if (reading.cursorReportAwaited) {
+        reading.cursorReportAwaited = false;
+        reading.answers.cursorRow = numbers[0];
+        reading.answers.cursorColumn = numbers[1];
+        return true;
+    }
+    return numbers[0] > 1;
+}
+
+// A complete control sequence "ESC [ parameters intermediates final".
+void DecodeCsi(std::string_view parameters, char final, Reading& reading, std::vector<Keystroke>& out) {
     if (!parameters.empty() && (parameters[0] == '?' || parameters[0] == '>' || parameters[0] == '<' ||
-                                parameters[0] == '='))
-        return;  // answers to queries and mouse reports, never keys
+                                parameters[0] == '=')) {
+        NoteMarkedAnswer(parameters, final, reading);
+        return;
+    }
+    // Keys have no intermediates; answers do ("CSI 2026 ; 2 $ y", a mode's report).
+    if (std::any_of(parameters.begin(), parameters.end(), IsIntermediate)) return;
     std::vector<int> numbers = Parameters(parameters);
+    if (final == 'R' && IsCursorReport(numbers, reading)) return;
     unsigned modifiers = ModifierBits(ParameterAt(numbers, 1));
     switch (final) {
         case '~':
@@ -224,34 +267,92 @@ std::size_t ReadLinuxNamedKey(std::string_view rest, bool final, std::vector<Key
     return 4;
 }
 
+// rxvt ends its Shift forms of the cursor block and function keys with '$' ("CSI 2 $"): after a
+// plain number, '$' is that final; after anything else it is an intermediate of an answer.
+bool IsRxvtNumber(std::string_view parameters) {
+    return !parameters.empty() && parameters.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // "ESC [ parameters final" and "ESC O parameters final".
-std::size_t ReadControlSequence(std::string_view rest, bool final, std::vector<Keystroke>& out) {
+std::size_t ReadControlSequence(std::string_view rest, Reading& reading, std::vector<Keystroke>& out) {
     const char kind = rest[1];
-    if (kind == '[' && rest.size() >= 3 && rest[2] == '[') return ReadLinuxNamedKey(rest, final, out);
+    if (kind == '[' && rest.size() >= 3 && rest[2] == '[') return ReadLinuxNamedKey(rest, reading.final, out);
     std::size_t end = 2;
-    // Parameters and intermediates; rxvt ends some sequences with '$', read as final.
+    // Parameters and intermediates.
     while (end < rest.size()) {
         auto c = static_cast<unsigned char>(rest[end]);
-        if (c == '$' || c < 0x20 || c > 0x3F) break;
+        if (c < 0x20 || c > 0x3F) break;
+        if (c == '$' && kind == '[' && IsRxvtNumber(rest.substr(2, end - 2))) break;
         ++end;
     }
+    // Too long to be a key, though it may be an answer: cut where it is cut when it comes in
+    // pieces, and the rest passed over up to its final byte.
+    if (end >= longestSequence) {
+        reading.passing = KeyDecoder::Passing::Sequence;
+        return longestSequence;
+    }
     if (end == rest.size()) {
-        if (!final && rest.size() < longestSequence) return needMore;
-        if (rest.size() > 2) return std::min(rest.size(), longestSequence);  // cut: dropped
+        if (!reading.final) return needMore;
+        if (rest.size() > 2) return rest.size();  // cut: dropped
         PushKey(terminal::FromCharacterKey(static_cast<char32_t>(kind), keys::alt), out);  // Alt+[ or Alt+O
         return 2;
     }
-    // Too long to be a key: cut where it is cut when it comes in pieces.
-    if (end >= longestSequence) return longestSequence;
     auto finalByte = static_cast<unsigned char>(rest[end]);
     // A control byte inside a sequence cuts it: the prefix is dropped, the byte read next.
     if (finalByte < 0x20 || finalByte == 0x7F) return end;
     std::string_view parameters = rest.substr(2, end - 2);
     if (kind == '[')
-        DecodeCsi(parameters, static_cast<char>(finalByte), out);
+        DecodeCsi(parameters, static_cast<char>(finalByte), reading, out);
     else
         DecodeSs3(parameters, static_cast<char>(finalByte), out);
     return end + 1;
+}
+
+// The control strings terminals answer with: OSC (colours, titles, the clipboard), DCS (settings,
+// capabilities, versions) and kitty's APC for its pictures. "ESC ]", "ESC P" and "ESC _" are
+// also Alt with a key: the byte after them tells a string's start from a key typed next.
+bool StartsString(char kind, char next) {
+    auto c = static_cast<unsigned char>(next);
+    switch (kind) {
+        case ']': return c >= 0x20 && c < 0x7F;  // a number, or xterm's title reports' 'l' and 'L'
+        case 'P': return c >= 0x20 && c <= 0x3F;  // parameters and intermediates: "1$r", ">|", "!|"
+        case '_': return next == 'G';
+        default: return false;
+    }
+}
+
+// Inside a control string: everything up to its end is dropped. It ends with BEL or ST
+// ("ESC \"), and is cut by CAN, SUB or an Esc that starts something else (read next).
+std::size_t PassString(std::string_view rest, Reading& reading) {
+    for (std::size_t at = 0; at < rest.size(); ++at) {
+        const char c = rest[at];
+        if (c == '\a' || c == '\x18' || c == '\x1a') {
+            reading.passing = KeyDecoder::Passing::Keys;
+            return at + 1;
+        }
+        if (c != '\x1b') continue;
+        if (at + 1 == rest.size()) {
+            if (at > 0) return at;
+            if (!reading.final) return needMore;
+            reading.passing = KeyDecoder::Passing::Keys;  // the first half of a cut ST
+            return 1;
+        }
+        reading.passing = KeyDecoder::Passing::Keys;
+        return rest[at + 1] == '\\' ? at + 2 : at;
+    }
+    return rest.size();
+}
+
+// The rest of a sequence too long to be a key: dropped up to its final byte, or up to the
+// control byte that cuts it (read next).
+std::size_t PassSequence(std::string_view rest, Reading& reading) {
+    for (std::size_t at = 0; at < rest.size(); ++at) {
+        auto c = static_cast<unsigned char>(rest[at]);
+        if (c >= 0x20 && c <= 0x3F) continue;
+        reading.passing = KeyDecoder::Passing::Keys;
+        return c >= 0x40 && c <= 0x7E ? at + 1 : at;
+    }
+    return rest.size();
 }
 
 // A UTF-8 character; an ill-formed sequence types nothing and is dropped up to the first byte
@@ -271,49 +372,52 @@ std::size_t ReadEightBit(std::string_view rest, Charset charset, std::vector<Key
     return 1;
 }
 
-// What the terminal sends besides its keys' bytes: its erase character and character set.
-struct Speech {
-    std::uint8_t eraseByte;
-    Charset charset;
-};
-
-std::size_t ReadKey(std::string_view rest, bool final, const Speech& speech, std::vector<Keystroke>& out);
+std::size_t ReadKey(std::string_view rest, Reading& reading, std::vector<Keystroke>& out);
 
 // Alt as an Esc prefix: the key after the Esc, with Alt.
-std::size_t ReadAltKey(std::string_view rest, bool final, const Speech& speech, std::vector<Keystroke>& out) {
+std::size_t ReadAltKey(std::string_view rest, Reading& reading, std::vector<Keystroke>& out) {
     std::vector<Keystroke> inner;
     std::size_t length;
     if (rest[1] == '\x1b' && !(rest.size() >= 3 && (rest[2] == '[' || rest[2] == 'O'))) {
         // ESC ESC: Alt+Esc, unless a sequence follows (rxvt's Alt with a cursor key).
-        if (rest.size() == 2 && !final) return needMore;
+        if (rest.size() == 2 && !reading.final) return needMore;
         inner.push_back(Keystroke{27, 1});
         length = 1;
     } else {
-        length = ReadKey(rest.substr(1), final, speech, inner);
+        length = ReadKey(rest.substr(1), reading, inner);
         if (length == needMore) return needMore;
     }
     for (Keystroke key : inner) PushKey(WithAlt(key), out);
     return 1 + length;
 }
 
-// Whatever begins with Esc: the Esc key itself, a control sequence, or Alt with a key.
-std::size_t ReadEscape(std::string_view rest, bool final, const Speech& speech, std::vector<Keystroke>& out) {
+// Whatever begins with Esc: the Esc key itself, a control sequence, a control string, or Alt
+// with a key.
+std::size_t ReadEscape(std::string_view rest, Reading& reading, std::vector<Keystroke>& out) {
     if (rest.size() == 1) {
-        if (!final) return needMore;
+        if (!reading.final) return needMore;
         out.push_back(Keystroke{27, 1});
         return 1;
     }
-    if (rest[1] == '[' || rest[1] == 'O') return ReadControlSequence(rest, final, out);
-    return ReadAltKey(rest, final, speech, out);
+    if (rest[1] == '[' || rest[1] == 'O') return ReadControlSequence(rest, reading, out);
+    if (rest[1] == ']' || rest[1] == 'P' || rest[1] == '_') {
+        if (rest.size() == 2 && !reading.final) return needMore;  // what follows tells
+        if (rest.size() > 2 && StartsString(rest[1], rest[2])) {
+            reading.passing = KeyDecoder::Passing::String;
+            return 2;
+        }
+    }
+    return ReadAltKey(rest, reading, out);
 }
 
 // One reader for each kind of lead byte.
-std::size_t ReadKey(std::string_view rest, bool final, const Speech& speech, std::vector<Keystroke>& out) {
+std::size_t ReadKey(std::string_view rest, Reading& reading, std::vector<Keystroke>& out) {
     auto lead = static_cast<unsigned char>(rest[0]);
-    if (lead == 27) return ReadEscape(rest, final, speech, out);
+    if (lead == 27) return ReadEscape(rest, reading, out);
     if (lead >= 0x80)
-        return speech.charset == Charset::Utf8 ? ReadUtf8(rest, final, out) : ReadEightBit(rest, speech.charset, out);
-    PushKey(terminal::FromLegacyByte(lead, speech.eraseByte), out);
+        return reading.charset == Charset::Utf8 ? ReadUtf8(rest, reading.final, out)
+                                                : ReadEightBit(rest, reading.charset, out);
+    PushKey(terminal::FromLegacyByte(lead, reading.eraseByte), out);
     return 1;
 }
 
@@ -321,28 +425,51 @@ std::size_t ReadKey(std::string_view rest, bool final, const Speech& speech, std
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowNs, std::vector<Keystroke>& out) {
     Expire(nowNs, out);
+    if (bytes.empty()) return;
     if (pending.empty()) pendingSinceNs = nowNs;
+    if (passing != Passing::Keys) answerHeardNs = nowNs;
     pending.append(bytes);
-    Decode(false, out);
+    Decode(false, nowNs, out);
 }
 
 void KeyDecoder::Expire(std::int64_t nowNs, std::vector<Keystroke>& out) {
-    if (!pending.empty() && nowNs - pendingSinceNs >= escapeWaitNs) Decode(true, out);
+    StopAwaitingAt(nowNs);
+    // An answer that has paused that long was cut: what comes next is keys.
+    const bool answerCut = passing != Passing::Keys && nowNs - answerHeardNs >= escapeWaitNs;
+    if (!pending.empty() && nowNs - pendingSinceNs >= escapeWaitNs) Decode(true, nowNs, out);
+    if (answerCut) passing = Passing::Keys;
 }
 
 std::optional<std::int64_t> KeyDecoder::Deadline() const {
-    if (pending.empty()) return std::nullopt;
-    return pendingSinceNs + escapeWaitNs;
+    std::optional<std::int64_t> deadline;
+    if (!pending.empty()) deadline = pendingSinceNs + escapeWaitNs;
+    if (passing != Passing::Keys) {
+        const std::int64_t answerCutNs = answerHeardNs + escapeWaitNs;
+        deadline = deadline ? std::min(*deadline, answerCutNs) : answerCutNs;
+    }
+    return deadline;
 }
 
-void KeyDecoder::Decode(bool final, std::vector<Keystroke>& out) {
+void KeyDecoder::StopAwaitingAt(std::int64_t nowNs) {
+    if (cursorReportAwaited && nowNs >= cursorReportUntilNs) cursorReportAwaited = false;
+}
+
+void KeyDecoder::Decode(bool final, std::int64_t nowNs, std::vector<Keystroke>& out) {
+    StopAwaitingAt(nowNs);
+    Reading reading{eraseByte, charset, final, cursorReportAwaited, answers, passing};
     std::string_view rest = pending;
     while (!rest.empty()) {
-        std::size_t length = ReadKey(rest, final, Speech{eraseByte, charset}, out);
-        if (length == needMore) break;
+        const Passing before = passing;
+        std::size_t length = passing == Passing::String     ? PassString(rest, reading)
+                             : passing == Passing::Sequence ? PassSequence(rest, reading)
+                                                            : ReadKey(rest, reading, out);
+        if (passing != Passing::Keys && before == Passing::Keys) answerHeardNs = nowNs;
+        // Nothing read and nothing changed: more bytes are needed.
+        if (length == needMore && passing == before) break;
         rest.remove_prefix(length);
     }
     pending.erase(0, pending.size() - rest.size());
+    if (final) passing = Passing::Keys;  // an answer still open after the wait was cut
 }
 
 }  // namespace numirax

@@ -21,6 +21,12 @@ public:
     // The terminal's size in character cells; 0 for unknown (the grid is then assumed to fit).
     // A change redraws everything.
     void SetWindowSize(int rows, int columns);
+    // The character set found out after the start; what the terminal shows is drawn again in it.
+    void SetCharset(Charset terminalCharset) {
+        if (terminalCharset == charset) return;
+        charset = terminalCharset;
+        ForgetScreen();
+    }
     // The terminal's contents are no longer known (after a stop or a cut write): the next
     // render clears and draws everything.
     void ForgetScreen() {

@@ -288,50 +288,18 @@ void GiveBack() {
     shared.taken = false;
 }
 
-std::string OfferKittyKeys(int answerFd) {
-    std::string received;
-    if (!shared.taken || shared.screenFd < 0 || answerFd < 0) return received;
-    // Asks for the kitty flags, then for the device attributes, which every terminal answers:
-    // an answer to the second without one to the first means the protocol is not there.
-    constexpr char query[] = "\x1b[?u\x1b[c";
-    {
-        Quiet quiet;
-        WriteFully(shared.screenFd, query, sizeof query - 1);
-    }
-    constexpr std::int64_t patienceMs = 100;
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    bool kitty = false, answered = false;
-    while (!answered) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::int64_t elapsedMs = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1'000'000;
-        if (elapsedMs >= patienceMs) break;
-        pollfd ready{answerFd, POLLIN, 0};
-        if (poll(&ready, 1, static_cast<int>(patienceMs - elapsedMs)) <= 0) continue;
-        char bytes[256];
-        ssize_t count = read(answerFd, bytes, sizeof bytes);
-        if (count <= 0) break;
-        received.append(bytes, static_cast<std::size_t>(count));
-        // Take the answers out; what is left was typed and goes to the keys.
-        for (std::size_t at = received.find("\x1b[?"); at != std::string::npos; at = received.find("\x1b[?", at)) {
-            std::size_t end = received.find_first_not_of("0123456789;", at + 3);
-            if (end == std::string::npos) break;
-            if (received[end] == 'u') kitty = true;
-            if (received[end] == 'c') answered = true;
-            if (received[end] == 'u' || received[end] == 'c')
-                received.erase(at, end + 1 - at);
-            else
-                at = end;
-        }
-    }
-    if (kitty) {
-        Quiet quiet;
-        shared.kittyKeys = true;
-        ComposeRestore();
-        WriteFully(shared.screenFd, kittyOnBytes, sizeof kittyOnBytes - 1);
-    }
-    return received;
+void Ask(std::string_view query) {
+    if (!shared.taken || shared.screenFd < 0) return;
+    Quiet quiet;
+    WriteFully(shared.screenFd, query.data(), query.size(), enterPatienceNs);
+}
+
+void UseKittyKeys() {
+    if (!shared.taken || shared.kittyKeys) return;
+    Quiet quiet;
+    shared.kittyKeys = true;
+    ComposeRestore();
+    WriteFully(shared.screenFd, kittyOnBytes, sizeof kittyOnBytes - 1);
 }
 
 void AskForSize(int rows, int columns) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace numirax::terminal {
 
@@ -19,10 +20,11 @@ bool Take(int settingsFd, int screenFd);
 void GiveBack();
 bool Taken();
 
-// Switches kitty's unambiguous key reports on if the terminal answers, within 100 ms, that
-// it has them. `answerFd` is where its answers arrive. Returns the bytes that came in
-// besides the answers (keys typed meanwhile).
-std::string OfferKittyKeys(int answerFd);
+// Sends `query` to the taken terminal; its answers come in with the keys.
+void Ask(std::string_view query);
+// Switches kitty's unambiguous key reports on, for a terminal that said it has them; the
+// restore switches them off again.
+void UseKittyKeys();
 
 // A window smaller than `rows` x `columns` is asked to grow to them (xterm's window-size request,
 // which many terminals honour and others ignore); the restore then asks for the size it had.

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "host/terminal/Glyphs.h"
+#include "host/terminal/StartQueries.h"
 
 namespace numirax {
 namespace {
@@ -77,7 +78,12 @@ void ReserveStandardStreams() {
 }  // namespace
 
 TerminalHost::TerminalHost(bool muted, speech::Wanted speaking)
-    : RealTimeHost(MonotonicNs()), charset(CharsetOfLocale()), writer(DepthFromEnvironment(), charset) {
+    // A locale that names no character set is sent plain letters until the terminal says it speaks
+    // UTF-8, and its keys are read as UTF-8 wherever they are well formed, as most terminals send.
+    : RealTimeHost(MonotonicNs()),
+      localeCharset(CharsetOfLocale()),
+      charset(localeCharset.value_or(Charset::Ascii)),
+      writer(DepthFromEnvironment(), charset) {
     ReserveStandardStreams();  // before anything is opened
     inputIsConsole = isatty(STDIN_FILENO) == 1;
     outputIsConsole = isatty(STDOUT_FILENO) == 1;
@@ -98,12 +104,13 @@ TerminalHost::TerminalHost(bool muted, speech::Wanted speaking)
     // back, as a host not made is never destroyed.
     try {
         if (taken) {
-            decoder = KeyDecoder(terminal::EraseByte(), charset);
+            decoder = KeyDecoder(terminal::EraseByte(), localeCharset.value_or(Charset::Utf8));
             // Keys come from the terminal only when standard input is it; otherwise nothing asks
             // the terminal anything, so no late answer is left behind for the shell.
-            std::string typed = keyboardFd >= 0 ? terminal::OfferKittyKeys(keyboardFd) : std::string{};
-            if (!typed.empty()) {
-                decoder.Feed(typed, NowNs(), decoded);
+            if (keyboardFd >= 0) {
+                charsetProbed = !localeCharset;
+                terminal::AskAtStart(keyboardFd, charsetProbed, decoder, decoded);
+                TakeAnswers();
                 for (Keystroke key : decoded) Arrive(key);
                 decoded.clear();
             }
@@ -225,8 +232,24 @@ void TerminalHost::ReadKeys(std::int64_t realNs, bool keysReported) {
         }
     }
     decoder.Expire(realNs, decoded);
+    TakeAnswers();
     for (Keystroke key : decoded) Arrive(key);
     decoded.clear();
+}
+
+void TerminalHost::TakeAnswers() {
+    const TerminalAnswers& answers = decoder.Answers();
+    if (answers.keyFlags && !kittyKeysTaken) {
+        kittyKeysTaken = true;
+        terminal::UseKittyKeys();
+    }
+    if (charsetProbed && answers.cursorColumn) {
+        charsetProbed = false;
+        charset = terminal::CharsetOfProbe(*answers.cursorColumn);
+        decoder.SetCharset(charset);
+        writer.SetCharset(charset);
+        Redraw();
+    }
 }
 
 // The terminal hung up (end of file, EIO, POLLHUP): no key can ever come again, so the game
@@ -336,8 +359,9 @@ void TerminalHost::AwaitInput() {
 }
 
 void TerminalHost::WriteReport(std::string_view cp437) {
-    // Plain text for a stream, in the locale's character set, with its line breaks kept.
-    const GlyphTable& glyphs = Glyphs(charset);
+    // Plain text, with its line breaks kept: in the terminal's character set where it goes to the
+    // terminal, in the locale's otherwise.
+    const GlyphTable& glyphs = Glyphs(outputIsConsole ? charset : localeCharset.value_or(Charset::Ascii));
     std::string text;
     for (unsigned char byte : cp437) {
         if (byte == '\r' || byte == '\n')

@@ -62,6 +62,8 @@ private:
     void Said(const reading::Announcement& said);
 
     void ReadKeys(std::int64_t realNs, bool keysReported);
+    // What the terminal answered to the start's queries, each taken once, however late.
+    void TakeAnswers();
     bool SleepWatching(std::int64_t realNs, std::int64_t wakeNs, int inputFd);
     void AwaitInput();
     [[noreturn]] void LoseTerminal();
@@ -78,7 +80,10 @@ private:
     // The grid's size last asked of the window: asked again only once either changes, as
     // reading the window's size at every frame would cost a system call each.
     int sizeAskedRows = 0, sizeAskedColumns = 0;
-    Charset charset;
+    std::optional<Charset> localeCharset;
+    Charset charset;  // what the terminal is sent
+    bool charsetProbed = false;  // the terminal was asked whether it speaks UTF-8, and has not said
+    bool kittyKeysTaken = false;
     KeyDecoder decoder;
     ScreenWriter writer;
     audio::ToneOutput tones;

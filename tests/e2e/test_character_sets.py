@@ -13,7 +13,9 @@ def test_ascii_terminal_gets_only_ascii(program):
         PassTitle(terminal)
         terminal.WaitFor("Regles")
         QuitAndCheck(terminal, UP)
-        high = [byte for byte in terminal.received if byte >= 0x80]
+        # "C" names no character set: the start asks the terminal with one character, erased at once.
+        received = bytes(terminal.received).replace(b"\xc3\xa9\x1b[6n", b"", 1)
+        high = [byte for byte in received if byte >= 0x80]
         assert not high, "bytes beyond ASCII: %r" % bytes(high[:20])
     finally:
         terminal.Close()

@@ -1,6 +1,7 @@
 // The terminal's key decoder fed any bytes, at any times.
-// Input: one byte choosing the erase character (bit 0) and the terminal's character set
-// (bits 1-2: UTF-8, Latin-1, ASCII, UTF-8), then chunks, each a header byte (its length
+// Input: one byte choosing the erase character (bit 0), the terminal's character set
+// (bits 1-2: UTF-8, Latin-1, ASCII, UTF-8) and whether a cursor report is awaited (bit 3), as
+// at the start, then chunks, each a header byte (its length
 // in the low 5 bits, the pause before it in the high 3) and the bytes themselves.
 #include <array>
 #include <cstddef>
@@ -109,6 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t eraseByte = (data[0] & 1) ? 8 : 127;
     constexpr std::array<Charset, 4> charsets = {Charset::Utf8, Charset::Latin1, Charset::Ascii, Charset::Utf8};
     const Charset charset = charsets[(data[0] >> 1) & 3];
+    const bool cursorReportAwaited = (data[0] & 8) != 0;
+    auto Decoder = [&] {
+        KeyDecoder decoder(eraseByte, charset);
+        if (cursorReportAwaited) decoder.AwaitCursorReport(farFutureNs);
+        return decoder;
+    };
     std::vector<Chunk> chunks;
     std::string whole;
     for (std::size_t at = 1; at < size;) {
@@ -124,14 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // All at once, and the same bytes in their chunks at the same moment: the cuts between
     // reads of the terminal must not change the keys.
     std::vector<Keystroke> atOnce;
-    KeyDecoder once(eraseByte, charset);
+    KeyDecoder once = Decoder();
     once.Feed(whole, 0, atOnce);
     once.Expire(farFutureNs, atOnce);
     Require(!once.Deadline(), "nothing waits once its time is past");
     RequirePcKeys(atOnce);
 
     std::vector<Keystroke> chunked;
-    KeyDecoder inChunks(eraseByte, charset);
+    KeyDecoder inChunks = Decoder();
     for (const Chunk& chunk : chunks) inChunks.Feed(chunk.bytes, 0, chunked);
     inChunks.Expire(farFutureNs, chunked);
     Require(chunked == atOnce, "bytes read in pieces at one moment decode as when read at once");
@@ -142,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // With the pauses between the chunks: Esc and cut sequences settle by time.
     std::vector<Keystroke> timed;
-    KeyDecoder paced(eraseByte, charset);
+    KeyDecoder paced = Decoder();
     std::int64_t nowNs = 0;
     for (const Chunk& chunk : chunks) {
         nowNs += chunk.pauseNs;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/terminal/Glyphs.h"
 #include "host/terminal/ScreenWriter.h"
@@ -58,6 +62,37 @@ TEST(Charset, TheWritersOwnMessageIsInTheTerminalsSet) {
     writer.Render(frame, true, out);
     EXPECT_NE(out.find("Agrandissez la fenetre : 80 x 25 caracteres au moins"), std::string::npos) << out;
     for (unsigned char c : out) EXPECT_LT(c, 0x80);
+}
+
+// The locale decides, where it names a set; where it names none, nothing is assumed.
+TEST(Charset, ALocaleThatNamesNoSetSaysNothing) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        unsetenv(name);
+    }
+    EXPECT_EQ(CharsetOfLocale(), std::nullopt) << "unset";
+    const std::pair<const char*, std::optional<Charset>> cases[] = {
+        {"C", std::nullopt},
+        {"POSIX", std::nullopt},
+        {"xx_XX.UTF-8", std::nullopt},  // not installed
+        {"C.UTF-8", Charset::Utf8},
+    };
+    for (const auto& [locale, expected] : cases) {
+        setenv("LC_ALL", locale, 1);
+        EXPECT_EQ(CharsetOfLocale(), expected) << locale;
+    }
+    for (const Saved& variable : saved) {
+        if (variable.value)
+            setenv(variable.name, variable.value->c_str(), 1);
+        else
+            unsetenv(variable.name);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/terminal/KeyDecoder.h"
@@ -89,10 +90,108 @@ const std::vector<Case> cases = {
     {"emoji dropped", "\xF0\x9F\x98\x80", {}},
     {"control picture dropped", "\xE2\x98\xBA", {}},
     {"broken utf8 dropped", "\xC3x", {{'x', 45}}},
-    // Answers to queries are not keys.
-    {"device attributes answer", "\x1b[?62;22c", {}},
+    // Keys that begin as answers do.
+    {"alt shift p", "\x1bP", {{0, 25}}},
+    {"alt shift p then a letter", "\x1bPx", {{0, 25}, {'x', 45}}},
+    {"shift f3", "\x1b[1;2R", {{0, 86}}},
     {"mixed stream", "a\x1b[Bb\r", {{'a', 30}, {0, 80}, {'b', 48}, {13, 28}}},
 };
+
+// What terminals answer to queries, whoever asked: never keys. Each is followed by a typed
+// letter, which must survive it.
+const std::vector<std::pair<const char*, std::string>> answers = {
+    {"colour, BEL", "\x1b]11;rgb:0000/0000/0000\x07"},
+    {"colour, ST", "\x1b]11;rgb:0000/0000/0000\x1b\\"},
+    {"title report", "\x1b]lNUMIRAX\x1b\\"},
+    {"setting report", "\x1bP1$r0m\x1b\\"},
+    {"version report", "\x1bP>|xterm(390)\x1b\\"},
+    {"unit id report", "\x1bP!|00000000\x1b\\"},
+    {"picture report", "\x1b_Gi=1;OK\x1b\\"},
+    {"private mode report", "\x1b[?2026;2$y"},
+    {"mode report", "\x1b[4;2$y"},
+    {"device attributes", "\x1b[?62;22c"},
+    {"secondary device attributes", "\x1b[>41;390;0c"},
+    {"long device attributes", "\x1b[?" + std::string(90, '1') + ";22c"},
+    {"device status", "\x1b[0n"},
+    {"colour scheme report", "\x1b[?997;1n"},
+    {"cursor position past the first row", "\x1b[24;80R"},
+    {"kitty key flags", "\x1b[?1u"},
+    {"window size", "\x1b[8;30;80t"},
+    {"colour cut by CAN", "\x1b]11;rgb:00\x18"},
+};
+
+TEST(KeyDecoder, DropsEveryAnswer) {
+    for (const auto& [name, answer] : answers) {
+        const std::vector<Keystroke> letter = {{'a', 30}};
+        EXPECT_EQ(Show(DecodeAll(answer + "a")), Show(letter)) << name;
+        // Cut anywhere between two reads.
+        for (std::size_t cut = 1; cut < answer.size(); ++cut) {
+            KeyDecoder decoder;
+            std::vector<Keystroke> keys;
+            decoder.Feed(answer.substr(0, cut), 0, keys);
+            decoder.Feed(answer.substr(cut) + "a", 1 * ms, keys);
+            decoder.Expire(100 * ms, keys);
+            EXPECT_EQ(Show(keys), Show(letter)) << name << " cut after " << cut;
+        }
+    }
+}
+
+// An answer that never ends stops being one when it pauses, or when a key's sequence starts.
+TEST(KeyDecoder, AnAnswerCutShortTakesNoKeysAfterIt) {
+    EXPECT_EQ(Show(DecodeAll("\x1b]11;rgb:00\x1b[A")), Show({{0, 72}}));
+    KeyDecoder decoder;
+    std::vector<Keystroke> keys;
+    decoder.Feed("\x1b]11;rgb:00", 0, keys);
+    ASSERT_TRUE(decoder.Deadline().has_value());
+    decoder.Expire(*decoder.Deadline(), keys);
+    EXPECT_FALSE(decoder.Deadline().has_value());
+    decoder.Feed("a", 200 * ms, keys);
+    EXPECT_EQ(Show(keys), Show({{'a', 30}}));
+}
+
+TEST(KeyDecoder, NotesTheAnswersAskedAtStart) {
+    KeyDecoder decoder;
+    std::vector<Keystroke> keys;
+    decoder.AwaitCursorReport(1000 * ms);
+    decoder.Feed("\x1b[?1u\x1b[2;", 0, keys);
+    decoder.Feed("2R\x1b[?62;22c", 1 * ms, keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(decoder.Answers().keyFlags);
+    EXPECT_TRUE(decoder.Answers().attributes);
+    EXPECT_EQ(decoder.Answers().cursorColumn, 2);
+}
+
+// "CSI 1 ; 2 R" is Shift+F3 on some terminals, and the cursor's position on the first row: it is
+// the position only while one is awaited.
+TEST(KeyDecoder, ACursorReportIsTakenOnlyWhileAwaited) {
+    const std::vector<Keystroke> shiftF3 = {{0, 86}};
+    {
+        KeyDecoder decoder;
+        std::vector<Keystroke> keys;
+        decoder.AwaitCursorReport(1000 * ms);
+        decoder.Feed("\x1b[1;2R", 500 * ms, keys);
+        EXPECT_TRUE(keys.empty());
+        EXPECT_EQ(decoder.Answers().cursorColumn, 2);
+        decoder.Feed("\x1b[1;2R", 600 * ms, keys);  // taken once
+        EXPECT_EQ(Show(keys), Show(shiftF3));
+    }
+    {
+        KeyDecoder decoder;
+        std::vector<Keystroke> keys;
+        decoder.AwaitCursorReport(1000 * ms);
+        decoder.Feed("\x1b[1;2R", 1000 * ms, keys);  // too late
+        EXPECT_EQ(Show(keys), Show(shiftF3));
+        EXPECT_FALSE(decoder.Answers().cursorColumn);
+    }
+    {
+        KeyDecoder decoder;
+        std::vector<Keystroke> keys;
+        decoder.AwaitCursorReport(1000 * ms);
+        decoder.Feed("\x1b[?62c", 0, keys);  // the position would have come first
+        decoder.Feed("\x1b[1;2R", 1 * ms, keys);
+        EXPECT_EQ(Show(keys), Show(shiftF3));
+    }
+}
 
 TEST(KeyDecoder, DecodesEveryForm) {
     for (const Case& c : cases) EXPECT_EQ(Show(DecodeAll(c.bytes)), Show(c.keys)) << c.name;
@@ -145,6 +244,14 @@ TEST(KeyDecoder, SequencesAndCharactersSplitAcrossReads) {
 TEST(KeyDecoder, AltBracketAndAltOAfterTimeout) {
     EXPECT_EQ(Show(DecodeAll("\x1bO")), Show({{0, 24}}));
     EXPECT_EQ(Show(DecodeAll("\x1b[")), Show({}));  // Alt+[ has no PC form here
+}
+
+// A name with accents keeps every letter; a byte that is no character types nothing, and takes
+// nothing after it along.
+TEST(KeyDecoder, Utf8NameKeepsEveryLetter) {
+    EXPECT_EQ(Show(DecodeAll("\xC3\x89lo\xC3\xAFse \xC3\xA7")),
+              Show({{144, 0}, {'l', 38}, {'o', 24}, {139, 0}, {'s', 31}, {'e', 18}, {' ', 57}, {135, 0}}));
+    EXPECT_EQ(Show(DecodeAll("a\xFF\x80\xC3" "b")), Show({{'a', 30}, {'b', 48}}));
 }
 
 // Where the terminal speaks no UTF-8, a byte from 0x80 up is a Latin-1 character or nothing.
