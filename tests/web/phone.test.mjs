@@ -181,7 +181,7 @@ test('a tap on the screen is Space, except while a name or a guess is typed', as
 
   await WaitFor(page, (rows) => rows[13].trimEnd().endsWith('?'), 'the guess prompt');
   await Type(page, '5');
-  await page.waitForFunction(() => document.getElementById('mirror').children[13]?.textContent.endsWith('5'));
+  await page.waitForFunction(() => document.getElementById('mirror-rows').children[13]?.textContent.endsWith('5'));
   await TapScreen();
   await Type(page, '00');
   const guessed = await WaitFor(page, (rows) => rows[13].trimEnd().endsWith('00') && rows[13].trimEnd(), 'the guess typed');
