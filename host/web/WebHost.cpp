@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/Cp437.h"
+#include "host/keys/Paste.h"
 #include "host/web/FrameDump.h"
 
 // The page's half of the host lives in page.js as `Module.page`.
@@ -217,6 +218,8 @@ bool WebHost::KeyEvent(std::string_view code, std::string_view key, unsigned mod
     Arrive(pageKey->keystroke);
     return !pageKey->browserKeepsIt;
 }
+
+void WebHost::PasteEvent(std::string_view utf8) { Paste(keys::PastedKeysOfUtf8(utf8, realtime::PasteFeed::longest)); }
 
 const std::string& WebHost::ScreenText() {
     scratch = reading::ScreenText(HeldFrame());
