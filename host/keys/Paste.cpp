@@ -14,32 +14,31 @@ bool IsLineBreak(char32_t code) {
 }
 
 // False once the paste has ended.
-bool Add(char32_t code, std::size_t limit, std::vector<Keystroke>& keys) {
-    if (IsLineBreak(code) || keys.size() >= limit) return false;
-    const Place* place = PlaceOfUsCharacter(code);
+bool Add(char32_t code, std::span<Keystroke> keys, std::size_t& count) {
+    if (IsLineBreak(code) || count == keys.size()) return false;
     // Typed() gives nothing for a control character or a picture of one.
-    if (std::optional<Keystroke> key = Typed(code, place ? place->scan : 0)) keys.push_back(*key);
-    return keys.size() < limit;
+    if (std::optional<Keystroke> key = Typed(code, 0)) keys[count++] = *key;
+    return count < keys.size();
 }
 
 }  // namespace
 
-std::vector<Keystroke> PastedKeys(std::u32string_view text, std::size_t limit) {
-    std::vector<Keystroke> keys;
+std::size_t PastedKeys(std::u32string_view text, std::span<Keystroke> keys) {
+    std::size_t count = 0;
     for (char32_t code : text)
-        if (!Add(code, limit, keys)) break;
-    return keys;
+        if (!Add(code, keys, count)) break;
+    return count;
 }
 
-std::vector<Keystroke> PastedKeysOfUtf8(std::string_view utf8, std::size_t limit) {
-    std::vector<Keystroke> keys;
+std::size_t PastedKeysOfUtf8(std::string_view utf8, std::span<Keystroke> keys) {
+    std::size_t count = 0;
     while (!utf8.empty()) {
         Utf8Character character = ReadUtf8(utf8);
         if (character.length == 0) break;  // cut inside its last character
-        if (character.code && !Add(*character.code, limit, keys)) break;
+        if (character.code && !Add(*character.code, keys, count)) break;
         utf8.remove_prefix(character.length);
     }
-    return keys;
+    return count;
 }
 
 }  // namespace numirax::keys

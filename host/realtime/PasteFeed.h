@@ -8,8 +8,13 @@
 // Whether the console still holds keys is told by what it does: each key handed stays until a
 // take follows (Host::KeyWanted comes before each take, and the pump after it belongs to it),
 // and a console that waits for a key holds none.
+//
+// Nothing here allocates or is inlined into the waits: on the page, whose waits unwind and
+// rewind the stack around each sleep, either would cost the download far more than the lines.
+#include <algorithm>
+#include <array>
 #include <cstddef>
-#include <deque>
+#include <span>
 #include <vector>
 
 #include "host/Keystroke.h"
@@ -24,16 +29,19 @@ public:
     static constexpr std::size_t behindLimit = 64;
 
     // A paste's keys, after those of a paste still being handed, up to `longest` waiting.
-    void Paste(const std::vector<Keystroke>& keys) {
+    [[gnu::noinline]] void Paste(std::span<const Keystroke> keys) {
+        std::copy(pasted.begin() + next, pasted.begin() + end, pasted.begin());
+        end -= next;
+        next = 0;
         for (Keystroke key : keys) {
-            if (pasted.size() >= longest) break;
-            pasted.push_back(key);
+            if (end == longest) break;
+            pasted[end++] = key;
         }
     }
     // A key typed now: true when it waits behind the paste, false when it goes as typed.
-    bool KeepsTyped(Keystroke key) {
-        if (pasted.empty() && behind.empty()) return false;
-        if (behind.size() < behindLimit) behind.push_back(key);
+    [[gnu::noinline]] bool KeepsTyped(Keystroke key) {
+        if (!Waiting() && behindCount == 0) return false;
+        if (behindCount < behindLimit) behind[behindCount++] = key;
         return true;
     }
     // The console is about to take a key.
@@ -41,32 +49,36 @@ public:
     // The console waits for a key: it holds none.
     void ConsoleEmpty() { held = 0; }
     // A paste key waits for the console to take it.
-    bool Waiting() const { return !pasted.empty(); }
+    bool Waiting() const { return next < end; }
 
     // A pump, after `typedCount` typed keys were appended to `keys`: the next paste key when a
     // take follows and the console holds nothing else; the keys typed behind, once the paste is
     // all handed.
-    void Hand(std::vector<Keystroke>& keys, std::size_t typedCount) {
+    [[gnu::noinline]] void Hand(std::vector<Keystroke>& keys, std::size_t typedCount) {
         held += typedCount;
-        if (wanted && held == 0 && !pasted.empty()) {
-            keys.push_back(pasted.front());
-            pasted.pop_front();
+        if (wanted && held == 0 && Waiting()) {
+            keys.push_back(pasted[next++]);
             held = 1;
         }
-        if (pasted.empty() && !behind.empty()) {
-            keys.insert(keys.end(), behind.begin(), behind.end());
-            held += behind.size();
-            behind.clear();
+        if (!Waiting() && behindCount > 0) {
+            for (std::size_t i = 0; i < behindCount; ++i) keys.push_back(behind[i]);
+            held += behindCount;
+            behindCount = 0;
         }
         if (wanted && held > 0) --held;  // the take
         wanted = false;
     }
 
-    void Clear() { *this = PasteFeed(); }
+    void Clear() {
+        next = end = behindCount = held = 0;
+        wanted = false;
+    }
 
 private:
-    std::deque<Keystroke> pasted;
-    std::vector<Keystroke> behind;
+    std::array<Keystroke, longest> pasted{};
+    std::size_t next = 0, end = 0;  // what of `pasted` is still to hand
+    std::array<Keystroke, behindLimit> behind{};
+    std::size_t behindCount = 0;
     std::size_t held = 0;  // at most this many keys handed are still in the console
     bool wanted = false;
 };

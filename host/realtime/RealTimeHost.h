@@ -77,7 +77,7 @@ public:
 
     void Present(const Frame& frame) override;
     void PumpKeys(std::vector<Keystroke>& keys) override;
-    void KeyWanted(std::int64_t) override { paste.Wanted(); }
+    void KeyWanted(std::int64_t) override { pasteFeed.Wanted(); }
     std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
 
     // How many frames reached the screen; for the tests.
@@ -110,7 +110,7 @@ protected:
     // A keystroke for the console, dropped when `arrivedLimit` are already waiting.
     void Arrive(const Keystroke& key);
     // A paste's keys (keys::PastedKeys), handed to the console as it takes keys.
-    void Paste(const std::vector<Keystroke>& keys) { paste.Paste(keys); }
+    void Paste(std::span<const Keystroke> keys) { pasteFeed.Paste(keys); }
     // The surface lost what it showed: the held frame is drawn again, once its interval allows,
     // or at once.
     void Redraw() { dirty = true; }
@@ -166,7 +166,7 @@ private:
     reading::ScreenReader reader;
 
     std::vector<Keystroke> arrived;
-    PasteFeed paste;
+    PasteFeed pasteFeed;
 };
 
 template <class Surface>
@@ -188,13 +188,13 @@ void RealTimeHost<Surface>::PumpKeys(std::vector<Keystroke>& keys) {
     if (!pacing) return;
     Serve(NowNs(), false);
     for (const Keystroke& key : arrived) keys.push_back(key);
-    paste.Hand(keys, arrived.size());
+    pasteFeed.Hand(keys, arrived.size());
     arrived.clear();
 }
 
 template <class Surface>
 void RealTimeHost<Surface>::Arrive(const Keystroke& key) {
-    if (paste.KeepsTyped(key)) return;
+    if (pasteFeed.KeepsTyped(key)) return;
     if (arrived.size() < arrivedLimit) arrived.push_back(key);
 }
 
@@ -255,7 +255,7 @@ template <class Surface>
 void RealTimeHost<Surface>::RestartPacing() {
     pacer = RealTimePacer(NowNs());
     arrived.clear();
-    paste.Clear();
+    pasteFeed.Clear();
     pacing = true;
 }
 
@@ -287,7 +287,7 @@ std::int64_t RealTimeHost<Surface>::WaitUntil(std::int64_t nowNs, std::int64_t d
     if (!pacing) return std::max(nowNs, deadlineNs);
     std::int64_t realNs = NowNs();
     waitingFromNs = nowNs;
-    if (untilKey) paste.ConsoleEmpty();
+    if (untilKey) pasteFeed.ConsoleEmpty();
     pacer.KeepUp(nowNs, realNs);
     // Where some lead is allowed and no key is awaited, virtual time may run a little ahead of
     // real time: the console's passes then come in bursts, with one sleep and one frame after
@@ -308,7 +308,7 @@ std::int64_t RealTimeHost<Surface>::WaitUntil(std::int64_t nowNs, std::int64_t d
         // it at once rather than at the end of the lead. A longer wait without a key awaited
         // lasts, so that keys typed without end cannot run virtual time away.
         if ((untilKey || catchUp) && !arrived.empty()) break;
-        if (untilKey && paste.Waiting()) break;  // the console takes it next
+        if (untilKey && pasteFeed.Waiting()) break;  // the console takes it next
         // Recomputed on every pass: time spent hidden moves the target.
         const std::int64_t targetNs = pacer.RealFor(deadlineNs);
         if (realNs >= targetNs - Surface::pace.slackNs) break;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -241,7 +242,8 @@ void TerminalHost::HandOver() {
     std::size_t next = 0;
     for (const PastedText& paste : decoder.TakePastes()) {
         for (; next < paste.keysBefore && next < decoded.size(); ++next) Arrive(decoded[next]);
-        Paste(keys::PastedKeys(paste.text, realtime::PasteFeed::longest));
+        std::array<Keystroke, realtime::PasteFeed::longest> pasted;
+        Paste(std::span(pasted).first(keys::PastedKeys(paste.text, pasted)));
     }
     for (; next < decoded.size(); ++next) Arrive(decoded[next]);
     decoded.clear();

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "host/Cp437.h"
 #include "host/keys/Paste.h"
@@ -219,7 +221,10 @@ bool WebHost::KeyEvent(std::string_view code, std::string_view key, unsigned mod
     return !pageKey->browserKeepsIt;
 }
 
-void WebHost::PasteEvent(std::string_view utf8) { Paste(keys::PastedKeysOfUtf8(utf8, realtime::PasteFeed::longest)); }
+void WebHost::PasteEvent(std::string_view utf8) {
+    std::array<Keystroke, realtime::PasteFeed::longest> pasted;
+    Paste(std::span(pasted).first(keys::PastedKeysOfUtf8(utf8, pasted)));
+}
 
 const std::string& WebHost::ScreenText() {
     scratch = reading::ScreenText(HeldFrame());

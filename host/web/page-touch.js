@@ -109,6 +109,5 @@ Module.touch = (() => {
       typing.inputMode = lineModes[kind] || 'text';
     },
     Owns(target) { return keys.contains(target); },
-    Input() { return typing; },
   };
 })();

@@ -221,8 +221,7 @@ Module.page = (() => {
   });
   again.addEventListener('click', () => { ResumeAudio(); Again(); });
   // A clipboard's paste while the game has the focus (the typing input has its own, as text).
-  document.addEventListener('paste', (event) => {
-    if (event.target === Module.touch.Input() || state !== 'running' || !event.clipboardData) return;
+  canvas.addEventListener('paste', (event) => {
     event.preventDefault();
     PasteText(event.clipboardData.getData('text/plain'));
   });

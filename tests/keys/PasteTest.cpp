@@ -8,10 +8,22 @@
 namespace numirax::keys {
 namespace {
 
-// Keystrokes written out from the PC: the character's code page 437 code, and the scan code of
-// the US key that types it (0 for a character no key of it types).
-constexpr Keystroke a{97, 30}, b{98, 48}, c{99, 46}, bigZ{90, 44}, o{111, 24}, eAcute{130, 0}, space{32, 57},
-    one{49, 2}, open{91, 26}, three{51, 4}, m{109, 50};
+// What a paste types, with room for `limit` keys.
+std::vector<Keystroke> PastedKeys(std::u32string_view text, std::size_t limit) {
+    std::vector<Keystroke> keys(limit);
+    keys.resize(keys::PastedKeys(text, keys));
+    return keys;
+}
+std::vector<Keystroke> PastedKeysOfUtf8(std::string_view utf8, std::size_t limit) {
+    std::vector<Keystroke> keys(limit);
+    keys.resize(keys::PastedKeysOfUtf8(utf8, keys));
+    return keys;
+}
+
+// Keystrokes written out from the PC: the character's code page 437 code, and scan code 0, as
+// text that came without a key.
+constexpr Keystroke a{97, 0}, b{98, 0}, c{99, 0}, bigZ{90, 0}, o{111, 0}, eAcute{130, 0}, space{32, 0}, one{49, 0},
+    open{91, 0}, three{51, 0}, m{109, 0};
 
 struct PasteCase {
     const char* what;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -34,7 +35,10 @@ public:
     void Type(std::string_view text) {
         for (char c : text) Arrive(c == '\r' ? Keystroke{13, 28} : Keystroke{static_cast<std::uint8_t>(c), 0});
     }
-    void PasteText(std::u32string_view text) { Paste(keys::PastedKeys(text, PasteFeed::longest)); }
+    void PasteText(std::u32string_view text) {
+        std::array<Keystroke, PasteFeed::longest> pasted;
+        Paste(std::span(pasted).first(keys::PastedKeys(text, pasted)));
+    }
 
     // Runs once, during the next sleep that awaits a key, as an event of the page would.
     std::function<void()> duringSleep;
