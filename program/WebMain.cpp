@@ -17,6 +17,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int numirax_key(const char* code, const char* key, int modifiers) {
     return page && page->KeyEvent(code, key, static_cast<unsigned>(modifiers)) ? 1 : 0;
 }
+// Text pasted or inserted at once, in UTF-8.
+EMSCRIPTEN_KEEPALIVE void numirax_paste(const char* utf8) {
+    if (page) page->PasteEvent(utf8);
+}
 EMSCRIPTEN_KEEPALIVE void numirax_view(int width, int height) {
     viewWidth = width;
     viewHeight = height;

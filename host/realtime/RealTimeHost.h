@@ -5,7 +5,7 @@
 // (the frame held back, a blink, the surface's own deadline, the console's deadline) or, when
 // the console waits for one, a key; and, for the surfaces that speak or show where a reader
 // looks, the frames shown read as a screen reader would. A surface says only how it polls,
-// draws, sleeps and speaks.
+// draws, sleeps and speaks. A paste is handed to the console as it takes keys (see PasteFeed).
 //
 // The surface is the template's argument, so its hooks are called directly: the page's stack
 // switching (Asyncify) then has no more indirect calls to instrument than the Host interface's
@@ -31,6 +31,7 @@
 #include "host/Host.h"
 #include "host/reading/ScreenReader.h"
 #include "host/realtime/Blink.h"
+#include "host/realtime/PasteFeed.h"
 #include "host/realtime/RealTimePacer.h"
 
 namespace numirax::realtime {
@@ -76,6 +77,7 @@ public:
 
     void Present(const Frame& frame) override;
     void PumpKeys(std::vector<Keystroke>& keys) override;
+    void KeyWanted(std::int64_t) override { pasteFeed.Wanted(); }
     std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override;
 
     // How many frames reached the screen; for the tests.
@@ -107,6 +109,8 @@ protected:
 
     // A keystroke for the console, dropped when `arrivedLimit` are already waiting.
     void Arrive(const Keystroke& key);
+    // A paste's keys (keys::PastedKeys), handed to the console as it takes keys.
+    void Paste(std::span<const Keystroke> keys) { pasteFeed.Paste(keys); }
     // The surface lost what it showed: the held frame is drawn again, once its interval allows,
     // or at once.
     void Redraw() { dirty = true; }
@@ -162,6 +166,7 @@ private:
     reading::ScreenReader reader;
 
     std::vector<Keystroke> arrived;
+    PasteFeed pasteFeed;
 };
 
 template <class Surface>
@@ -183,11 +188,13 @@ void RealTimeHost<Surface>::PumpKeys(std::vector<Keystroke>& keys) {
     if (!pacing) return;
     Serve(NowNs(), false);
     for (const Keystroke& key : arrived) keys.push_back(key);
+    pasteFeed.Hand(keys, arrived.size());
     arrived.clear();
 }
 
 template <class Surface>
 void RealTimeHost<Surface>::Arrive(const Keystroke& key) {
+    if (pasteFeed.KeepsTyped(key)) return;
     if (arrived.size() < arrivedLimit) arrived.push_back(key);
 }
 
@@ -248,6 +255,7 @@ template <class Surface>
 void RealTimeHost<Surface>::RestartPacing() {
     pacer = RealTimePacer(NowNs());
     arrived.clear();
+    pasteFeed.Clear();
     pacing = true;
 }
 
@@ -279,6 +287,7 @@ std::int64_t RealTimeHost<Surface>::WaitUntil(std::int64_t nowNs, std::int64_t d
     if (!pacing) return std::max(nowNs, deadlineNs);
     std::int64_t realNs = NowNs();
     waitingFromNs = nowNs;
+    if (untilKey) pasteFeed.ConsoleEmpty();
     pacer.KeepUp(nowNs, realNs);
     // Where some lead is allowed and no key is awaited, virtual time may run a little ahead of
     // real time: the console's passes then come in bursts, with one sleep and one frame after
@@ -299,6 +308,7 @@ std::int64_t RealTimeHost<Surface>::WaitUntil(std::int64_t nowNs, std::int64_t d
         // it at once rather than at the end of the lead. A longer wait without a key awaited
         // lasts, so that keys typed without end cannot run virtual time away.
         if ((untilKey || catchUp) && !arrived.empty()) break;
+        if (untilKey && pasteFeed.Waiting()) break;  // the console takes it next
         // Recomputed on every pass: time spent hidden moves the target.
         const std::int64_t targetNs = pacer.RealFor(deadlineNs);
         if (realNs >= targetNs - Surface::pace.slackNs) break;

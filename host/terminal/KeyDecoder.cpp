@@ -139,6 +139,8 @@ struct Reading {
     bool& cursorReportAwaited;
     TerminalAnswers& answers;
     KeyDecoder::Passing& passing;
+    std::u32string& pasteText;
+    std::vector<PastedText>& pastes;
 };
 
 bool IsIntermediate(char c) { return c >= 0x20 && c <= 0x2F; }
@@ -186,6 +188,11 @@ void DecodeCsi(std::string_view parameters, char final, Reading& reading, std::v
         case '$':
         case '@': {
             int number = numbers[0];
+            if (number == 200 && final == '~' && numbers.size() == 1) {  // a bracketed paste begins
+                reading.passing = KeyDecoder::Passing::Paste;
+                reading.pasteText.clear();
+                return;
+            }
             if (number == 27) {  // xterm modifyOtherKeys: CSI 27 ; modifiers ; code ~
                 PushKey(terminal::FromCharacterKey(static_cast<char32_t>(ParameterAt(numbers, 2)), modifiers), out);
                 return;
@@ -355,6 +362,43 @@ std::size_t PassSequence(std::string_view rest, Reading& reading) {
     return rest.size();
 }
 
+// Inside a bracketed paste: its text, read in the terminal's character set, up to the marker
+// that ends it (which may come cut in two). Control bytes and Esc are text here: what a paste
+// types is decided by the paste's own rule, never by the key decoding.
+constexpr std::string_view pasteEnd = "\x1b[201~";
+
+void EndPaste(Reading& reading, const std::vector<Keystroke>& out) {
+    reading.pastes.push_back({out.size(), std::move(reading.pasteText)});
+    reading.pasteText.clear();
+    reading.passing = KeyDecoder::Passing::Keys;
+}
+
+std::size_t ReadPaste(std::string_view rest, Reading& reading, const std::vector<Keystroke>& out) {
+    std::size_t at = 0;
+    while (at < rest.size()) {
+        const std::string_view tail = rest.substr(at);
+        if (tail.starts_with(pasteEnd)) {
+            EndPaste(reading, out);
+            return at + pasteEnd.size();
+        }
+        if (pasteEnd.starts_with(tail)) return at;  // the end may be cut: wait for the rest
+        const auto byte = static_cast<unsigned char>(tail[0]);
+        std::size_t length = 1;
+        std::optional<char32_t> code = byte;
+        if (byte >= 0x80 && reading.charset == Charset::Utf8) {
+            const keys::Utf8Character character = keys::ReadUtf8(tail);
+            if (character.length == 0) return at;  // cut inside a character
+            length = character.length;
+            code = character.code;
+        } else if (byte >= 0x80 && reading.charset == Charset::Ascii) {
+            code.reset();
+        }
+        if (code && reading.pasteText.size() < KeyDecoder::longestPaste) reading.pasteText += *code;
+        at += length;
+    }
+    return at;
+}
+
 // A UTF-8 character; an ill-formed sequence types nothing and is dropped up to the first byte
 // that cannot continue it.
 std::size_t ReadUtf8(std::string_view rest, bool final, std::vector<Keystroke>& out) {
@@ -434,6 +478,15 @@ void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowNs, std::vector<Ke
 
 void KeyDecoder::Expire(std::int64_t nowNs, std::vector<Keystroke>& out) {
     StopAwaitingAt(nowNs);
+    if (passing == Passing::Paste) {
+        // A paste only ends with its marker, or once it has paused so long that it lost it.
+        if (nowNs - answerHeardNs < pasteWaitNs) return;
+        pending.clear();
+        pastes.push_back({out.size(), std::move(pasteText)});
+        pasteText.clear();
+        passing = Passing::Keys;
+        return;
+    }
     // An answer that has paused that long was cut: what comes next is keys.
     const bool answerCut = passing != Passing::Keys && nowNs - answerHeardNs >= escapeWaitNs;
     if (!pending.empty() && nowNs - pendingSinceNs >= escapeWaitNs) Decode(true, nowNs, out);
@@ -441,6 +494,7 @@ void KeyDecoder::Expire(std::int64_t nowNs, std::vector<Keystroke>& out) {
 }
 
 std::optional<std::int64_t> KeyDecoder::Deadline() const {
+    if (passing == Passing::Paste) return answerHeardNs + pasteWaitNs;
     std::optional<std::int64_t> deadline;
     if (!pending.empty()) deadline = pendingSinceNs + escapeWaitNs;
     if (passing != Passing::Keys) {
@@ -456,12 +510,13 @@ void KeyDecoder::StopAwaitingAt(std::int64_t nowNs) {
 
 void KeyDecoder::Decode(bool final, std::int64_t nowNs, std::vector<Keystroke>& out) {
     StopAwaitingAt(nowNs);
-    Reading reading{eraseByte, charset, final, cursorReportAwaited, answers, passing};
+    Reading reading{eraseByte, charset, final, cursorReportAwaited, answers, passing, pasteText, pastes};
     std::string_view rest = pending;
     while (!rest.empty()) {
         const Passing before = passing;
         std::size_t length = passing == Passing::String     ? PassString(rest, reading)
                              : passing == Passing::Sequence ? PassSequence(rest, reading)
+                             : passing == Passing::Paste    ? ReadPaste(rest, reading, out)
                                                             : ReadKey(rest, reading, out);
         if (passing != Passing::Keys && before == Passing::Keys) answerHeardNs = nowNs;
         // Nothing read and nothing changed: more bytes are needed.
@@ -469,7 +524,7 @@ void KeyDecoder::Decode(bool final, std::int64_t nowNs, std::vector<Keystroke>& 
         rest.remove_prefix(length);
     }
     pending.erase(0, pending.size() - rest.size());
-    if (final) passing = Passing::Keys;  // an answer still open after the wait was cut
+    if (final && passing != Passing::Paste) passing = Passing::Keys;  // an answer still open after the wait was cut
 }
 
 }  // namespace numirax

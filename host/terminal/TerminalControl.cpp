@@ -19,16 +19,17 @@
 namespace numirax::terminal {
 namespace {
 
-// Alternate screen, no autowrap, hidden cursor and xterm's modifyOtherKeys level 2, so that
-// Ctrl+Enter arrives where the terminal offers it.
-constexpr char enterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;2m";
+// Alternate screen, no autowrap, hidden cursor, xterm's modifyOtherKeys level 2, so that
+// Ctrl+Enter arrives where the terminal offers it, and bracketed paste, so that a paste is told
+// from keys typed.
+constexpr char enterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;2m\x1b[?2004h";
 // kitty's "disambiguate" keys, pushed only for a terminal that said it knows them.
 constexpr char kittyOnBytes[] = "\x1b[>1u";
 // CAN first ends any sequence a cut write may have left open; then every mode switched on is
 // switched off, the colours and cursor shape reset, and the player's own screen comes back.
 constexpr char restoreHead[] = "\x18\x1b[?2026l";
 constexpr char kittyOffBytes[] = "\x1b[<u";
-constexpr char restoreTail[] = "\x1b[>4m\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char restoreTail[] = "\x1b[?2004l\x1b[>4m\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
 // xterm's window-size request in characters: CSI 8 ; rows ; columns t.
 constexpr std::size_t sizeRequestLength = sizeof "\x1b[8;65535;65535t" - 1;
 // How long an end waits for a terminal that takes its output slowly or not at all.

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "host/keys/Paste.h"
 #include "host/terminal/Glyphs.h"
 #include "host/terminal/StartQueries.h"
 
@@ -111,8 +113,7 @@ TerminalHost::TerminalHost(bool muted, speech::Wanted speaking)
                 charsetProbed = !localeCharset;
                 terminal::AskAtStart(keyboardFd, charsetProbed, decoder, decoded);
                 TakeAnswers();
-                for (Keystroke key : decoded) Arrive(key);
-                decoded.clear();
+                HandOver();
             }
         } else if (screenFd >= 0) {
             close(screenFd);  // a screen we cannot take is not drawn on
@@ -233,7 +234,18 @@ void TerminalHost::ReadKeys(std::int64_t realNs, bool keysReported) {
     }
     decoder.Expire(realNs, decoded);
     TakeAnswers();
-    for (Keystroke key : decoded) Arrive(key);
+    HandOver();
+}
+
+// The keys decoded and the pastes among them, in the order they came.
+void TerminalHost::HandOver() {
+    std::size_t next = 0;
+    for (const PastedText& paste : decoder.TakePastes()) {
+        for (; next < paste.keysBefore && next < decoded.size(); ++next) Arrive(decoded[next]);
+        std::array<Keystroke, realtime::PasteFeed::longest> pasted;
+        Paste(std::span(pasted).first(keys::PastedKeys(paste.text, pasted)));
+    }
+    for (; next < decoded.size(); ++next) Arrive(decoded[next]);
     decoded.clear();
 }
 

@@ -62,6 +62,7 @@ private:
     void Said(const reading::Announcement& said);
 
     void ReadKeys(std::int64_t realNs, bool keysReported);
+    void HandOver();
     // What the terminal answered to the start's queries, each taken once, however late.
     void TakeAnswers();
     bool SleepWatching(std::int64_t realNs, std::int64_t wakeNs, int inputFd);

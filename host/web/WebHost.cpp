@@ -3,8 +3,11 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "host/Cp437.h"
+#include "host/keys/Paste.h"
 #include "host/web/FrameDump.h"
 
 // The page's half of the host lives in page.js as `Module.page`.
@@ -216,6 +219,11 @@ bool WebHost::KeyEvent(std::string_view code, std::string_view key, unsigned mod
     if (!pageKey) return false;
     Arrive(pageKey->keystroke);
     return !pageKey->browserKeepsIt;
+}
+
+void WebHost::PasteEvent(std::string_view utf8) {
+    std::array<Keystroke, realtime::PasteFeed::longest> pasted;
+    Paste(std::span(pasted).first(keys::PastedKeysOfUtf8(utf8, pasted)));
 }
 
 const std::string& WebHost::ScreenText() {

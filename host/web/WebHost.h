@@ -34,6 +34,8 @@ public:
     // The page's side. A key event: true when the game takes it (the page then keeps the
     // browser from acting on it too).
     bool KeyEvent(std::string_view code, std::string_view key, unsigned modifiers);
+    // Text pasted or inserted at once (a clipboard, a word of the phone's keyboard, a voice).
+    void PasteEvent(std::string_view utf8);
     // After the program's end: the last screen stays until the player asks for a new run.
     void AwaitRestart();
     // The canvas's size in device pixels: the picture is scaled to it sharply, as the window

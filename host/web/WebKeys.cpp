@@ -33,6 +33,8 @@ std::optional<PageKey> FromKeyEvent(std::string_view code, std::string_view key,
     if (modifiers & (alt | ctrl)) {
         // Ctrl+Alt without AltGr and Ctrl+Shift are the browser's (developer tools and the like).
         if ((modifiers & ctrl) && (modifiers & (alt | shift))) return std::nullopt;
+        // Ctrl+V is the browser's paste: its text comes to the game as a paste.
+        if (modifiers == ctrl && (typed == 'v' || typed == 'V')) return std::nullopt;
         return place ? Given(keys::WithModifiers(*place, typed, modifiers)) : std::nullopt;
     }
     return Given(keys::Typed(typed, place ? place->scan : 0));

@@ -14,6 +14,7 @@ Module.touch = (() => {
   let physicalKeySeen = false;
   let lineInput = 0;
   let send = () => false;  // the page's key path, given by page.js
+  let paste = () => {};    // and its paste path
 
   // The US layout's place of a typed character, so its scan code is the PC key's.
   function CodeOf(character) {
@@ -24,8 +25,11 @@ Module.touch = (() => {
     if (character === '-') return 'Minus';
     return '';
   }
+  // Several characters at once (a word the keyboard completes, a paste, a voice's sentence) are
+  // a paste, which the game takes whole; one is a key, typed ahead as keys are.
   function SendText(text) {
-    for (const character of text) send(CodeOf(character), character);
+    if (Array.from(text).length > 1) paste(text);
+    else for (const character of text) send(CodeOf(character), character);
   }
 
   function Flush() {
@@ -82,7 +86,7 @@ Module.touch = (() => {
   Layout();
 
   return {
-    Start(sendKey) { send = sendKey; Layout(); },
+    Start(sendKey, pasteText) { send = sendKey; paste = pasteText; Layout(); },
     Layout,
     // A key event of the page: whether the typing input will deliver it as text instead.
     Typed(event) {

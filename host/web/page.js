@@ -169,6 +169,15 @@ Module.page = (() => {
       if (wake) wake();
     }
   }
+  // Text pasted or inserted at once: the game takes it as it takes keys, not as keys typed ahead.
+  function PasteText(text) {
+    ResumeAudio();
+    if (state !== 'running') return;
+    const pointer = Text(text);
+    Module._numirax_paste(pointer);
+    Module._free(pointer);
+    if (wake) wake();
+  }
   function Text(string) {
     const size = lengthBytesUTF8(string) + 1;
     const pointer = Module._malloc(size);
@@ -211,6 +220,11 @@ Module.page = (() => {
     else if (state === 'running' && Module.touch.TapIsKey()) TouchKey('Space', ' ');
   });
   again.addEventListener('click', () => { ResumeAudio(); Again(); });
+  // A clipboard's paste while the game has the focus (the typing input has its own, as text).
+  canvas.addEventListener('paste', (event) => {
+    event.preventDefault();
+    PasteText(event.clipboardData.getData('text/plain'));
+  });
 
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) {
@@ -237,7 +251,7 @@ Module.page = (() => {
   }
 
   Module.onRuntimeInitialized = () => {
-    Module.touch.Start(TouchKey);
+    Module.touch.Start(TouchKey, PasteText);
     const ctx = Audio();
     // Browsers let a page sound only after a key or a click; wait for one if this one may not.
     const ready = () => { if (state === 'loading' && !(window.pageLoad && pageLoad.failed)) { if (ctx && ctx.state !== 'running') { state = 'gate'; Say('Appuyez sur une touche pour commencer.', false); } else Begin(); } };

@@ -5,10 +5,14 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <new>
 #include <optional>
+#include <span>
 
+#include "host/keys/Paste.h"
+#include "host/keys/Utf8.h"
 
 namespace numirax::window {
 namespace {
@@ -187,7 +191,15 @@ void WindowHost::Handle(const SDL_Event& event) {
         }
         keyReader.KeyDown(event.key.keysym, decoded);
         break;
-    case SDL_TEXTINPUT: keyReader.Text(event.text.text, decoded); break;
+    case SDL_TEXTINPUT:
+        // Several characters at once (an input method's word, a dictation) are a paste.
+        if (event.text.text[0] && !keys::SingleCharacter(event.text.text)) {
+            std::array<Keystroke, realtime::PasteFeed::longest> pasted;
+            Paste(std::span(pasted).first(keys::PastedKeysOfUtf8(event.text.text, pasted)));
+        } else {
+            keyReader.Text(event.text.text, decoded);
+        }
+        break;
     default: break;
     }
     for (Keystroke key : decoded) Arrive(key);

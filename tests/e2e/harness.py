@@ -20,7 +20,7 @@ def CheckGivenBack(terminal, before):
     received = bytes(terminal.received)
     tail = received[received.rfind(b"\x1b[?1049h"):]
     assert b"\x1b[?1049l" in tail, "alternate screen left on"
-    for switchedOff in (b"\x1b[?25h", b"\x1b[>4m", b"\x1b[0m", b"\x1b[?7h", b"\x1b[?2026l"):
+    for switchedOff in (b"\x1b[?25h", b"\x1b[>4m", b"\x1b[0m", b"\x1b[?7h", b"\x1b[?2026l", b"\x1b[?2004l"):
         assert switchedOff in tail, "missing %r at the end" % switchedOff
 
 

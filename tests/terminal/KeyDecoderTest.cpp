@@ -267,5 +267,58 @@ TEST(KeyDecoder, EscapeEscapeIsAltEscape) {
     EXPECT_EQ(Show(DecodeAll("\x1b\x1b[A")), Show({}));  // rxvt Alt+Up: outside the PC table
 }
 
+// A bracketed paste: its text, controls and sequences included, and where it came among the
+// keys, however the terminal's bytes are cut into reads.
+TEST(KeyDecoder, APasteIsTextAmongTheKeys) {
+    const std::string bytes = "a\x1b[200~x\xC3\xA9\x1b[B\r\nz\x1b[201~b";
+    const std::u32string text = U"xé\x1b[B\r\nz";
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        KeyDecoder decoder;
+        std::vector<Keystroke> keys;
+        decoder.Feed(bytes.substr(0, cut), 0, keys);
+        decoder.Feed(bytes.substr(cut), 1 * ms, keys);
+        EXPECT_EQ(Show(keys), Show({{'a', 30}, {'b', 48}})) << "cut at " << cut;
+        const std::vector<PastedText> pastes = decoder.TakePastes();
+        ASSERT_EQ(pastes.size(), 1u) << "cut at " << cut;
+        EXPECT_EQ(pastes[0].keysBefore, 1u) << "cut at " << cut;
+        EXPECT_TRUE(pastes[0].text == text) << "cut at " << cut;
+        EXPECT_TRUE(decoder.TakePastes().empty());
+    }
+}
+
+// Its bytes from 0x80 up follow the terminal's character set, and a huge paste keeps a bound.
+TEST(KeyDecoder, APasteFollowsTheCharacterSet) {
+    auto pasted = [](const std::string& inside, Charset charset) {
+        KeyDecoder decoder(127, charset);
+        std::vector<Keystroke> keys;
+        decoder.Feed("\x1b[200~" + inside + "\x1b[201~", 0, keys);
+        EXPECT_TRUE(keys.empty());
+        std::vector<PastedText> pastes = decoder.TakePastes();
+        return pastes.size() == 1 ? pastes[0].text : U"(no paste)";
+    };
+    EXPECT_TRUE(pasted("\xE9t\xE9", Charset::Latin1) == U"été");
+    EXPECT_TRUE(pasted("\xE9t\xE9", Charset::Ascii) == U"t");
+    EXPECT_TRUE(pasted("\xE9t\xC3\xA9", Charset::Utf8) == U"té");  // a byte that is no character is dropped
+    EXPECT_EQ(pasted(std::string(10000, 'a'), Charset::Utf8).size(), KeyDecoder::longestPaste);
+}
+
+// A paste never times out as an Esc does; one that lost its end is ended after a long pause,
+// and the keys typed after it are keys again.
+TEST(KeyDecoder, APasteThatLostItsEndEndsAfterAPause) {
+    KeyDecoder decoder;
+    std::vector<Keystroke> keys;
+    decoder.Feed("\x1b[200~ab\x1b", 0, keys);
+    decoder.Expire(500 * ms, keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(decoder.TakePastes().empty());
+    ASSERT_EQ(decoder.Deadline(), std::optional<std::int64_t>(1000 * ms));
+    decoder.Expire(1000 * ms, keys);
+    std::vector<PastedText> pastes = decoder.TakePastes();
+    ASSERT_EQ(pastes.size(), 1u);
+    EXPECT_TRUE(pastes[0].text == U"ab");
+    decoder.Feed("c\r", 1001 * ms, keys);
+    EXPECT_EQ(Show(keys), Show({{'c', 46}, {13, 28}}));
+}
+
 }  // namespace
 }  // namespace numirax

@@ -52,6 +52,8 @@ TEST(WebKeys, KeysWithoutAPcFormStayTheBrowsers) {
         {"Alt with a key the PC gives nothing for", "Comma", ",", alt, {}},
         {"Ctrl+Alt without AltGr", "KeyA", "a", ctrl | alt, {}},
         {"a key that names itself", "ContextMenu", "ContextMenu", 0, {}},
+        {"Ctrl+V: the browser's paste, which the game takes as a paste", "KeyV", "v", ctrl, {}},
+        {"Ctrl+V by the layout's letter", "Period", "v", ctrl, {}},
     };
     for (const KeyCase& c : cases) EXPECT_FALSE(FromKeyEvent(c.code, c.key, c.modifiers)) << c.what;
 }

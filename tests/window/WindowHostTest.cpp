@@ -201,6 +201,30 @@ TEST_F(Window, KeysArriveAsPcKeystrokesAndAltEnterStaysWithTheWindow) {
     EXPECT_TRUE(SDL_GetWindowFlags(host->Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// Text of several characters at once (an input method's word) is a paste: handed one key per
+// take, not all at once into the PC's buffer of 15.
+TEST_F(Window, TextOfSeveralCharactersIsHandedAsTheConsoleTakesKeys) {
+    std::unique_ptr<WindowHost> host = OpenAt(640, 480);
+    ASSERT_TRUE(host);
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text, "abcdefghijklmnopqrst\nu", sizeof typed.text.text);
+    SDL_PushEvent(&typed);
+    host->WaitUntil(0, 0, false);
+    std::vector<Keystroke> keys;
+    host->PumpKeys(keys);
+    EXPECT_TRUE(keys.empty()) << "handed before a take";
+    for (int take = 0; take < 25; ++take) {
+        host->KeyWanted(0);
+        const std::size_t before = keys.size();
+        host->PumpKeys(keys);
+        EXPECT_LE(keys.size(), before + 1) << "more than one key for one take";
+    }
+    std::string taken;
+    for (Keystroke key : keys) taken += static_cast<char>(key.character);
+    EXPECT_EQ(taken, "abcdefghijklmnopqrst");  // the first line only
+}
+
 TEST_F(Window, WaitingSleepsUntilTheDeadlineAndAKeyEndsItEarly) {
     std::unique_ptr<WindowHost> host = OpenAt(640, 480);
     ASSERT_TRUE(host);
