@@ -1,5 +1,6 @@
 // Replays a record headless and prints what the screen showed just before each key reached
-// the console, and at the end: a block per moment, "@ KEY VIRTUAL_NS" (or "@ end"), then the
+// the console, and at the end: a block per moment, "@ key N VIRTUAL_NS", "@ hint VIRTUAL_NS" when a hint is
+// first shown, "@ end", then the
 // grid's rows as UTF-8. Usage: record_frames FILE
 #include <cstdio>
 #include <fstream>
@@ -23,7 +24,20 @@ public:
         if (Latest().cells.empty()) return;
         for (int row = 1; row <= Latest().rows; ++row) std::printf("%s\n", testing::RowText(Latest(), row).c_str());
     }
+    // A hint newly shown on its row during a game's turns is a moment too.
+    void Present(const Frame& frame) override {
+        HeadlessHost::Present(frame);
+        const bool turn = frame.mode == ScreenMode::Graphics640 &&
+                          testing::RowText(frame, 3).find("Essais restants") != std::string::npos;
+        const std::string hint = turn ? testing::Trimmed(testing::RowText(frame, 17)) : "";
+        if (!hint.empty() && hint != lastHint) Print("hint " + std::to_string(toldNs));
+        lastHint = hint;
+    }
     int keys = 0;
+    std::int64_t toldNs = 0;
+
+private:
+    std::string lastHint;
 };
 
 class KeyWatch : public Host {
@@ -38,11 +52,11 @@ public:
             out.Print("key " + std::to_string(++out.keys) + " " + std::to_string(toldNs));
     }
     void KeyWanted(std::int64_t nowNs) override {
-        toldNs = nowNs;
+        toldNs = out.toldNs = nowNs;
         inner.KeyWanted(nowNs);
     }
     std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override {
-        toldNs = nowNs;
+        toldNs = out.toldNs = nowNs;
         return inner.WaitUntil(nowNs, deadlineNs, untilKey);
     }
     TimeOfDay LocalTime(std::int64_t nowNs) override { return inner.LocalTime(nowNs); }

@@ -1,3 +1,0 @@
-"""placeholder"""
-def test_placeholder(program, frames):
-    pass
