@@ -12,7 +12,7 @@ namespace {
 constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr std::int32_t hundredthsPerDay = 24 * 3600 * 100;
 // Bounds a well-formed record keeps, so that no count read from a line can overflow time.
-constexpr std::int64_t longestRunNs = std::int64_t{1} << 60;
+constexpr std::int64_t longestRunNs = std::int64_t{1} << 50;  // 13 days
 constexpr int sideMax = 255;
 
 enum Flag : std::uint8_t {
