@@ -248,6 +248,7 @@ def test_damaged_records_are_refused_with_their_reason(program):
 
 if __name__ == "__main__":
     from harness import Run
-    if len(sys.argv) > 2 and sys.argv[1] != "--list":
-        frames = os.path.abspath(sys.argv.pop(2))
+    if len(sys.argv) > 2 and sys.argv[1] != "--list":  # PROGRAM [--sanitized] RECORD_FRAMES CHECK...
+        at = next(i for i in range(2, len(sys.argv)) if sys.argv[i] != "--sanitized")
+        frames = os.path.abspath(sys.argv.pop(at))
     Run()
