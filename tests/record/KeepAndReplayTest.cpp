@@ -201,13 +201,15 @@ TEST(KeepAndReplay, ARecordThatPlaysOtherwiseIsFound) {
     otherGuess.keys[6].keys[0] = otherGuess.keys[6].keys[0] == Key('5') ? Key('6') : Key('5');
     Record fewerFrames = original;
     fewerFrames.end.frames -= 1;
+    Record moreFrames = original;
+    moreFrames.end.frames += 1;
     Record otherClock = original;
     otherClock.clock[0].hundredths += 1;
     Record laterKey = original;  // a key one grain later, still before the next
     std::size_t spaced = 3;
     while (laterKey.keys[spaced + 1].grain <= laterKey.keys[spaced].grain + 1) ++spaced;
     laterKey.keys[spaced].grain += 1;
-    for (const Record* changed : {&otherGuess, &fewerFrames, &otherClock, &laterKey})
+    for (const Record* changed : {&otherGuess, &fewerFrames, &moreFrames, &otherClock, &laterKey})
         EXPECT_FALSE(Replay(Encode(*changed)).asRecorded);
 }
 
