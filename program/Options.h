@@ -32,6 +32,12 @@ struct Options {
     const SurfaceRow* surface = nullptr;
     bool muted = false;
     Speaking speaking = Speaking::WhenReaderRuns;
+    // Keeping a run, and playing one kept: each a file name (or, for a replay, a page's link),
+    // empty when not asked for. At most one of the three; the cast only with a replay.
+    std::string recordPath;
+    std::string replayPath;
+    std::string verifyPath;
+    std::string castPath;
 };
 
 // What main does with the command line: run the game, print a text and stop, or refuse.

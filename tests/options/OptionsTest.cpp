@@ -54,13 +54,35 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"Unknown", {"--mute", "--colour"}, nullptr, OptionsAction::Refuse, terminal, true},
                       OptionsCase{"UnknownAfterHelp", {"--help", "-x"}, nullptr, OptionsAction::Refuse, terminal, false},
                       OptionsCase{"Argument", {"500"}, nullptr, OptionsAction::Refuse, terminal, false},
-                      OptionsCase{"NoEqualsForm", {"--window=yes"}, nullptr, OptionsAction::Refuse, terminal, false}),
+                      OptionsCase{"NoEqualsForm", {"--window=yes"}, nullptr, OptionsAction::Refuse, terminal, false},
+                      OptionsCase{"Record", {"--window", "--record", "run.txt"}, nullptr, run, window, false},
+                      OptionsCase{"RecordWithoutFile", {"--record"}, nullptr, OptionsAction::Refuse, terminal, false},
+                      OptionsCase{"RecordEmptyFile", {"--record", ""}, nullptr, OptionsAction::Refuse, terminal, false},
+                      OptionsCase{"RecordAndReplay", {"--record", "a", "--replay", "b"}, nullptr, OptionsAction::Refuse,
+                                  terminal, false},
+                      OptionsCase{"ReplayAndVerify", {"--replay", "a", "--verify", "a"}, nullptr, OptionsAction::Refuse,
+                                  terminal, false},
+                      OptionsCase{"CastWithoutReplay", {"--cast", "a.cast"}, nullptr, OptionsAction::Refuse, terminal,
+                                  false},
+                      OptionsCase{"CastOfAReplay", {"--replay", "a", "--cast", "a.cast"}, nullptr, run, terminal, false}),
     [](const ::testing::TestParamInfo<OptionsCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(Options, RefusalNamesTheArgumentWithoutControlBytes) {
     const std::vector<const char*> arguments{"--\x1b]0;owned\x07"};
     const ParsedOptions parsed = ParseOptions(Surfaces(), arguments, nullptr);
     EXPECT_EQ(parsed.error, "numirax: unknown option '--\\x1b]0;owned\\x07'");
+}
+
+// The file names reach the options as they were given, a name like an option's included.
+TEST(Options, FileNamesAreTakenAsGiven) {
+    const std::vector<const char*> arguments{"--replay", "--mute", "--cast", "out file.cast"};
+    const ParsedOptions parsed = ParseOptions(Surfaces(), arguments, nullptr);
+    EXPECT_EQ(parsed.action, run);
+    EXPECT_EQ(parsed.options.replayPath, "--mute");
+    EXPECT_EQ(parsed.options.castPath, "out file.cast");
+    EXPECT_FALSE(parsed.options.muted);
+    EXPECT_EQ(ParseOptions(Surfaces(), std::vector<const char*>{"--cast", "x", "--help"}, nullptr).action,
+              OptionsAction::Help);
 }
 
 TEST(Options, RefusalOfALongArgumentStaysOneShortLine) {
@@ -77,17 +99,21 @@ constexpr std::array<SurfaceRow, 2> twoSurfaces{SurfaceRow{"terminal", "play in 
                                                 SurfaceRow{"window", "play in a window of its own", nullptr}};
 
 TEST(Options, UsageAndHelpAreTheProgramsTexts) {
-    EXPECT_EQ(UsageLine(twoSurfaces), "Usage: numirax [--terminal | --window] [--mute] [--speak] [--help] [--version]\n");
+    EXPECT_EQ(UsageLine(twoSurfaces), "Usage: numirax [--terminal | --window] [--mute] [--speak] [--record FILE] [--replay FILE] [--verify FILE] [--cast FILE] [--help] [--version]\n");
     EXPECT_EQ(HelpText(twoSurfaces),
-              "Usage: numirax [--terminal | --window] [--mute] [--speak] [--help] [--version]\n"
+              "Usage: numirax [--terminal | --window] [--mute] [--speak] [--record FILE] [--replay FILE] [--verify FILE] [--cast FILE] [--help] [--version]\n"
               "A number-guessing game in French: find the secret number from 1 to 1000.\n"
               "\n"
-              "  --terminal  play in this terminal (the default)\n"
-              "  --window    play in a window of its own\n"
-              "  --mute      play no tones (so does NUMIRAX_MUTE=1 in the environment)\n"
-              "  --speak     speak what the screen shows (so does NUMIRAX_SPEAK=1)\n"
-              "  --help      show this help and stop\n"
-              "  --version   show the version and stop\n"
+              "  --terminal     play in this terminal (the default)\n"
+              "  --window       play in a window of its own\n"
+              "  --mute         play no tones (so does NUMIRAX_MUTE=1 in the environment)\n"
+              "  --speak        speak what the screen shows (so does NUMIRAX_SPEAK=1)\n"
+              "  --record FILE  keep the run in FILE, to replay, verify or share\n"
+              "  --replay FILE  show the run kept in FILE (or a page's link) at its own pace\n"
+              "  --verify FILE  replay the run in FILE at once and print each game's outcome\n"
+              "  --cast FILE    with --replay: write the run to FILE as an asciicast, without a terminal\n"
+              "  --help         show this help and stop\n"
+              "  --version      show the version and stop\n"
               "\n"
               "Keys: the arrows move the menu marker and Enter chooses; Esc leaves the rules\n"
               "or pauses a game. Names and guesses are typed on a line: Left, Right, Home,\n"
@@ -122,11 +148,12 @@ TEST(Options, ASurfaceIsOneRowOfTheTable) {
     EXPECT_EQ(ParseOptions(surfaces, {}, nullptr).options.surface, &surfaces[0]);
 
     EXPECT_EQ(UsageLine(surfaces),
-              "Usage: numirax [--terminal | --window | --framebuffer] [--mute] [--speak] [--help] [--version]\n");
+              "Usage: numirax [--terminal | --window | --framebuffer] [--mute] [--speak] [--record FILE] [--replay FILE] [--verify FILE] [--cast FILE] [--help] [--version]\n");
     const std::string help = HelpText(surfaces);
     for (const char* line : {"\n  --terminal     play in this terminal (the default)\n",
                              "\n  --framebuffer  play on the console's frame buffer\n",
-                             "\n  --version      show the version and stop\n"})
+                             "\n  --version      show the version and stop\n",
+                             "\n  --record FILE  keep the run in FILE, to replay, verify or share\n"})
         EXPECT_NE(help.find(line), std::string::npos) << line << "in:\n" << help;
 }
 
