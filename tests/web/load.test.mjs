@@ -13,8 +13,8 @@ after(async () => { await browser?.close(); await server?.close(); });
 const Message = (page) => page.$eval('#message', (element) => element.innerText.trim());
 const failed = 'Le jeu n\u2019a pas pu se charger : ';
 // The buttons a player could see or reach.
-const Buttons = (page) => page.$$eval('button', (buttons) => buttons.filter((button) => button.getClientRects().length)
-  .map((button) => button.textContent));
+const Buttons = (page) => page.$eval('body', (body) => [...body.querySelectorAll('button')]
+  .filter((button) => button.getClientRects().length).map((button) => button.textContent));
 // A touch screen, where the on-screen keys would show (Chromium: Firefox's WebDriver BiDi emulates no touch).
 const Touch = (page) => inFirefox || page.setViewport({ width: 800, height: 600, hasTouch: true });
 
