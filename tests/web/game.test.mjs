@@ -87,7 +87,7 @@ test('the whole game plays in the page', async () => {
   // The page is self-contained: nothing else was fetched than its own files, which its service
   // worker keeps.
   assert.deepEqual([...new Set(server.requested)].sort(),
-                   ['/', '/favicon.png', '/icon-192.png', '/icon-512.png', '/index.html', '/index.js', '/index.wasm',
+                   ['/', '/favicon.png', '/icon-192.png', '/icon-512.png', '/icon-maskable-512.png', '/index.html', '/index.js', '/index.wasm',
                     '/manifest.webmanifest', '/sw.js']);
   await page.close();
 });

@@ -101,8 +101,8 @@ test('a phone can add the page to its home screen: the browser finds nothing mis
     const cdp = await page.createCDPSession();
     assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
     const manifest = JSON.parse((await cdp.send('Page.getAppManifest')).data);
-    assert.deepEqual([manifest.lang, manifest.display, manifest.theme_color, manifest.icons.map((icon) => icon.sizes).join()],
-                     ['fr', 'fullscreen', '#000000', '192x192,512x512']);
+    assert.deepEqual([manifest.lang, manifest.display, manifest.theme_color, manifest.icons.map((icon) => `${icon.sizes} ${icon.purpose}`)],
+                     ['fr', 'fullscreen', '#000000', ['192x192 any', '512x512 any', '512x512 maskable']]);
   } finally {
     await browser.close();
   }
