@@ -188,7 +188,9 @@ Module.page = (() => {
   leave.addEventListener('click', () => canvas.focus());
 
   window.addEventListener('keydown', (event) => {
-    if (event.isComposing || event.target === again || event.target === leave || Module.touch.Typed(event)) return;
+    // The page's own buttons (Recommencer, Revenir au jeu, a new build's) keep their keys.
+    const ownButton = event.target instanceof HTMLButtonElement && !Module.touch.Owns(event.target);
+    if (event.isComposing || ownButton || Module.touch.Typed(event)) return;
     if (WayOut(event)) return;
     // A focused on-screen key acts on its own click.
     if (Module.touch.Owns(event.target) && (event.key === 'Enter' || event.key === ' ')) return;

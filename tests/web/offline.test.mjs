@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { Launch, Loaded, needsCdp, OpenGame, pageDir, PassTitle, Serve } from './harness.mjs';
+import { Launch, Loaded, needsCdp, OpenGame, pageDir, PassTitle, Press, Serve } from './harness.mjs';
 
 const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../host/web');
 const KeptFiles = (site) => [...fs.readFileSync(path.join(site, 'sw.js'), 'utf8').match(/const files = \{(.*)\};/)[1]
@@ -269,8 +269,10 @@ test('a new build waiting: the open pages say so, and the button moves them all 
       assert.equal(await page.title(), 'NUMIRAX');
     }
     const moved = pages.map((page) => page.waitForNavigation({ timeout: 20000 }));
+    // From the keyboard, as a screen reader's user would: the key is the button's, not the game's.
     await pages[1].bringToFront();
-    await pages[1].click('#update button');
+    await pages[1].focus('#update button');
+    await Press(pages[1], 'Enter');
     await Promise.all(moved);
     for (const page of pages) {
       await page.bringToFront();
