@@ -1,6 +1,6 @@
 // Playing with no physical keyboard: on a touch screen or after a touch, and once the game can
-// run, on-screen keys under the screen (beside it when the page is wider than tall), a text input that opens the phone's own keyboard, and a tap on the
-// screen as Space. Every key goes through the page's key path as a DOM code and key, as a
+// run, on-screen keys under the screen (beside it when the page is wider than tall), a text
+// input that opens the phone's own keyboard, and a tap on the screen as Space. Every key goes through the page's key path as a DOM code and key, as a
 // PC keyboard's would. The screen keeps its 4:3 shape at whole device pixels.
 Module.touch = (() => {
   const canvas = document.getElementById('screen');
@@ -11,7 +11,7 @@ Module.touch = (() => {
   const lineModes = ['text', 'text', 'numeric'];
   const sentinel = '\u200b';  // keeps something to delete, so Backspace is heard
   const bar = document.getElementById('update');
-  let touched = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
+  let touched = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;  // a touch screen
   let started = false;
   let lineInput = 0;
   let send = () => false;  // the page's key path, given by page.js
