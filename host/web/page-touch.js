@@ -1,7 +1,8 @@
 // Playing with no physical keyboard: on a touch screen or after a touch, and once the game can
 // run, on-screen keys under the screen (beside it when the page is wider than tall), a text
-// input that opens the phone's own keyboard, and a tap on the screen as Space. Every key goes through the page's key path as a DOM code and key, as a
-// PC keyboard's would. The screen keeps its 4:3 shape at whole device pixels.
+// input that opens the phone's own keyboard, and a tap on the screen as Space. Every key goes
+// through the page's key path as a DOM code and key, as a PC keyboard's would. The screen keeps
+// its 4:3 shape at whole device pixels.
 Module.touch = (() => {
   const canvas = document.getElementById('screen');
   const keys = document.getElementById('keys');
