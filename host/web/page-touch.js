@@ -1,7 +1,8 @@
-// Playing with no physical keyboard: on-screen keys under the screen (beside it when the page
-// is wider than tall), a text input that opens the phone's own keyboard, and a tap on the
-// screen as Space. Every key goes through the page's key path as a DOM code and key, as a
-// PC keyboard's would. The screen keeps its 4:3 shape at whole device pixels.
+// Playing with no physical keyboard: on a touch screen or after a touch, and once the game can
+// run, on-screen keys under the screen (beside it when the page is wider than tall), a text
+// input that opens the phone's own keyboard, and a tap on the screen as Space. Every key goes
+// through the page's key path as a DOM code and key, as a PC keyboard's would. The screen keeps
+// its 4:3 shape at whole device pixels.
 Module.touch = (() => {
   const canvas = document.getElementById('screen');
   const keys = document.getElementById('keys');
@@ -10,8 +11,9 @@ Module.touch = (() => {
   // What the program reads in the line being typed: none, words or a number.
   const lineModes = ['text', 'text', 'numeric'];
   const sentinel = '\u200b';  // keeps something to delete, so Backspace is heard
-  const touchDevice = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
-  let physicalKeySeen = false;
+  const bar = document.getElementById('update');
+  let touched = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;  // a touch screen
+  let started = false;
   let lineInput = 0;
   let send = () => false;  // the page's key path, given by page.js
   let paste = () => {};    // and its paste path
@@ -61,12 +63,20 @@ Module.touch = (() => {
   // The phone's keyboard opens only for a focus within the tap itself.
   keyboardButton.addEventListener('click', () => { typing.focus(); typing.setSelectionRange(1, 1); });
 
-  function Shown() { return touchDevice || !physicalKeySeen; }
+  // A desktop's mouse shows no keys: a touch (or a pen) does.
+  addEventListener('pointerdown', (event) => {
+    if (touched || event.pointerType === 'mouse') return;
+    touched = true;
+    Layout();
+  }, true);
+
   function Layout() {
-    keys.hidden = !Shown();
+    keys.hidden = !(started && touched);
     const wide = innerWidth > innerHeight;
     document.body.classList.toggle('wide', wide);
-    let width = innerWidth, height = innerHeight;
+    const top = bar.hidden ? 0 : bar.offsetHeight;
+    document.body.style.paddingTop = top + 'px';
+    let width = innerWidth, height = innerHeight - top;
     if (!keys.hidden) {
       const box = keys.getBoundingClientRect();
       if (wide) width -= box.width; else height -= box.height;
@@ -86,7 +96,7 @@ Module.touch = (() => {
   Layout();
 
   return {
-    Start(sendKey, pasteText) { send = sendKey; paste = pasteText; Layout(); },
+    Start(sendKey, pasteText) { send = sendKey; paste = pasteText; started = true; Layout(); },
     Layout,
     // A key event of the page: whether the typing input will deliver it as text instead.
     Typed(event) {
@@ -95,12 +105,6 @@ Module.touch = (() => {
       if ((event.ctrlKey || event.altKey || event.metaKey) && !event.getModifierState('AltGraph')) return false;
       return event.key === 'Backspace' || event.key === 'Unidentified' || event.key === 'Process' ||
              Array.from(event.key).length === 1;
-    },
-    // A physical key: the on-screen keys go, unless this is a touch device.
-    PhysicalKey(event) {
-      if (physicalKeySeen || event.target === typing || event.key === 'Unidentified') return;
-      physicalKeySeen = true;
-      if (!touchDevice) Layout();
     },
     // Whether a tap on the screen is a key: not while a line is typed, where Space would be typed.
     TapIsKey() { return lineInput === 0; },

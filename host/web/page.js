@@ -197,11 +197,12 @@ Module.page = (() => {
   leave.addEventListener('click', () => canvas.focus());
 
   window.addEventListener('keydown', (event) => {
-    if (event.isComposing || event.target === again || event.target === leave || Module.touch.Typed(event)) return;
+    // The page's own buttons (Recommencer, Revenir au jeu, a new build's) keep their keys.
+    const ownButton = event.target instanceof HTMLButtonElement && !Module.touch.Owns(event.target);
+    if (event.isComposing || ownButton || Module.touch.Typed(event)) return;
     if (WayOut(event)) return;
     // A focused on-screen key acts on its own click.
     if (Module.touch.Owns(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
-    Module.touch.PhysicalKey(event);
     ResumeAudio();
     if (state === 'gate' || state === 'ended') {
       if (modifierKeys.has(event.key) || /^F\d+$/.test(event.key) || event.metaKey) return;
@@ -251,6 +252,7 @@ Module.page = (() => {
   }
 
   Module.onRuntimeInitialized = () => {
+    leave.hidden = false;
     Module.touch.Start(TouchKey, PasteText);
     const ctx = Audio();
     // Browsers let a page sound only after a key or a click; wait for one if this one may not.
@@ -271,6 +273,7 @@ Module.page = (() => {
     }
     // The toolchain's own words stay in the console, for whoever looks there; the player is told in French.
     console.error(what);
+    document.body.classList.add('failed');
     Say('Le programme s\u2019est arrêté sur une erreur interne. Rechargez la page pour recommencer.', false);
   };
 
@@ -336,7 +339,24 @@ Module.page = (() => {
 
 // After one visit the page plays offline: the service worker (sw.js) keeps its files. It comes
 // once the game first falls silent, so that fetching the files again for it never makes a tune
-// stutter.
+// stutter. A new build waits while pages of this one are open: the page says so, and its button
+// lets the new build take over, which moves every page of the game onto it; each then reloads.
+// A page left open asks for a new build when it is shown again, and every hour.
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-  Module.page.whenQuiet(() => navigator.serviceWorker.register('sw.js').catch((error) => console.warn('service worker', error)));
+  const worker = navigator.serviceWorker, bar = document.getElementById('update');
+  Module.page.whenQuiet(() => worker.register('sw.js').catch((error) => console.warn('service worker', error)));
+  worker.ready.then((registration) => {
+    const Waiting = () => {
+      if (!registration.waiting || !worker.controller) return;
+      bar.hidden = false;
+      Module.touch.Layout();
+    };
+    registration.addEventListener('updatefound', () => registration.installing.addEventListener('statechange', Waiting));
+    Waiting();
+    bar.querySelector('button').addEventListener('click', () => { if (registration.waiting) registration.waiting.postMessage('update'); });
+    const Check = () => registration.update().catch(() => {});
+    document.addEventListener('visibilitychange', () => document.hidden || Check());
+    setInterval(Check, 3600000);
+  });
+  worker.addEventListener('controllerchange', () => location.reload());
 }

@@ -28,8 +28,9 @@ async function Guess(page, number) {
 test('the whole game plays in the page', async () => {
   const page = await OpenGame(browser, server.url);
   await WaitFor(page, 'Appuyez sur une touche pour commencer');
-  // The on-screen keys stand under the screen until a physical key is seen.
-  assert.equal(await CanvasSize(page), '816x612 in 816x612');
+  // A desktop: no on-screen keys, and the screen fills the page's height from the start.
+  assert.equal(await page.$eval('#keys', (keys) => keys.hidden), true);
+  assert.equal(await CanvasSize(page), '1024x768 in 1024x768');
   assert.equal(await CanvasAgainstNative(page), null, 'the title, in the text mode');
   await PassTitle(page);
 
@@ -50,7 +51,6 @@ test('the whole game plays in the page', async () => {
   await Type(page, 'Ren');
   await TypeForeign(page, 'é', 'Digit2');  // as a French keyboard types it
   await WaitFor(page, 'quel est ton nom  René', 'the accented name');
-  // Then they go, and the screen fills the page's height.
   assert.equal(await CanvasSize(page), '1024x768 in 1024x768');
   assert.equal(await CanvasAgainstNative(page), null, 'the name prompt, in 640 x 480');
   await Press(page, 'Enter');
@@ -87,7 +87,7 @@ test('the whole game plays in the page', async () => {
   // The page is self-contained: nothing else was fetched than its own files, which its service
   // worker keeps.
   assert.deepEqual([...new Set(server.requested)].sort(),
-                   ['/', '/favicon.png', '/icon-192.png', '/icon-512.png', '/index.html', '/index.js', '/index.wasm',
+                   ['/', '/favicon.png', '/icon-192.png', '/icon-512.png', '/icon-maskable-512.png', '/index.html', '/index.js', '/index.wasm',
                     '/manifest.webmanifest', '/sw.js']);
   await page.close();
 });

@@ -1,5 +1,6 @@
 // When the page cannot run it says why, in French, in one line: without JavaScript, opened from
 // the disk, a file that does not arrive or arrives damaged, the program stopping as it starts.
+// Then it shows no button that would do nothing (the on-screen keys, the way out of the game).
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -11,6 +12,11 @@ after(async () => { await browser?.close(); await server?.close(); });
 
 const Message = (page) => page.$eval('#message', (element) => element.innerText.trim());
 const failed = 'Le jeu n\u2019a pas pu se charger : ';
+// The buttons a player could see or reach.
+const Buttons = (page) => page.$eval('body', (body) => [...body.querySelectorAll('button')]
+  .filter((button) => button.getClientRects().length).map((button) => button.textContent));
+// A touch screen, where the on-screen keys would show (Chromium: Firefox's WebDriver BiDi emulates no touch).
+const Touch = (page) => inFirefox || page.setViewport({ width: 800, height: 600, hasTouch: true });
 
 const failures = [
   { what: 'the script missing', block: 'index.js', says: 'le fichier index.js n\u2019est pas arrivé.' },
@@ -27,6 +33,7 @@ for (const { what, block, damage, before: prepare, says } of failures) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     try {
+      await Touch(page);
       if (prepare) await page.evaluateOnNewDocument(prepare);
       await page.setRequestInterception(true);
       page.on('request', (request) => {
@@ -39,6 +46,7 @@ for (const { what, block, damage, before: prepare, says } of failures) {
       await page.waitForFunction((text) => document.getElementById('message').innerText.includes(text), { timeout: 20000, polling: 25 }, says);
       assert.equal(await Message(page), failed + says);
       assert.equal(await page.evaluate(() => document.getElementById('message').hidden), false);
+      assert.deepEqual(await Buttons(page), []);
     } finally {
       await context.close();
     }
@@ -50,6 +58,7 @@ test('the program stopping after its first frame: the page says so in French', a
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   try {
+    await Touch(page);
     await page.goto(server.url);
     await page.waitForFunction(() => window.Module?.page?.firstFrameMs != null, { timeout: 20000, polling: 25 });
     // As a failed allocation or a broken invariant would: the runtime's own abort.
@@ -57,6 +66,7 @@ test('the program stopping after its first frame: the page says so in French', a
     const says = 'Le programme s\u2019est arrêté sur une erreur interne. Rechargez la page pour recommencer.';
     await page.waitForFunction((text) => document.getElementById('message').innerText.includes(text), { timeout: 20000, polling: 25 }, says);
     assert.equal(await Message(page), says);
+    assert.deepEqual(await Buttons(page), []);
   } finally {
     await context.close();
   }
@@ -81,8 +91,10 @@ test('without JavaScript, the page says the game needs it', async () => {
   const page = await quiet.newPage();
   try {
     if (!inFirefox) await page.setJavaScriptEnabled(false);
+    await Touch(page);
     await page.goto(server.url);
     assert.equal(await Message(page), 'Le jeu NUMIRAX a besoin de JavaScript : activez-le dans votre navigateur pour jouer.');
+    assert.deepEqual(await Buttons(page), []);
   } finally {
     await page.close();
     if (quiet !== browser) await quiet.close();

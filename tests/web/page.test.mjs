@@ -1,8 +1,8 @@
-// The page around the game: a hidden page stops the game until it is shown again, and a
-// browser that lets no page sound before a key starts the game on the first key.
+// The page around the game: a hidden page stops the game until it is shown again, a browser
+// that lets no page sound before a key starts the game on the first key, and the end.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { Awaiting, Launch, Loaded, OpenGame, PassTitle, Press, ToNamePrompt, Screen, Serve, WaitFor } from './harness.mjs';
+import { Awaiting, Launch, Loaded, OpenGame, PassTitle, Press, Rows, ToNamePrompt, Screen, Serve, WaitFor } from './harness.mjs';
 
 let server;
 before(async () => { server = await Serve(); });
@@ -139,6 +139,32 @@ test('after Ctrl+C at a prompt the program ends, and the button starts a new run
     await WaitFor(page, 'Appuyez sur une touche pour commencer', 'the title of a new run');
     assert.equal(await page.$eval('#message', (element) => element.hidden), true);
     assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+// Quitter straight from the menu ends with the farewell still on the screen: the end's box leaves
+// its last line in sight.
+test('at the end the box leaves the last line of the farewell in sight', async () => {
+  const browser = await Launch();
+  try {
+    const page = await OpenGame(browser, server.url);
+    await PassTitle(page);
+    await Press(page, 'ArrowUp', 'Enter');
+    await WaitFor(page, 'M  E  R  C  I');
+    await Press(page, 'Enter');
+    await page.waitForFunction(() => Module.page.state === 'ended');
+    const rows = await Rows(page);
+    const last = rows.findLastIndex((row) => row.trim());
+    assert.match(rows[last], /Tapez Entrée pour retourner sous WINDOWS/);
+    const [screen, box] = await page.$$eval('#screen, #message', (elements) => elements.map((element) => {
+      const r = element.getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom, height: r.height };
+    }));
+    const line = { top: screen.top + screen.height * last / rows.length, bottom: screen.top + screen.height * (last + 1) / rows.length };
+    assert.ok(box.bottom <= line.top || box.top >= line.bottom,
+              `the box (${box.top}..${box.bottom}) over the line (${line.top}..${line.bottom})`);
   } finally {
     await browser.close();
   }

@@ -118,6 +118,25 @@ test('a phone plays a whole game with touches and its own keyboard', { skip: inF
   await page.close();
 });
 
+// A desktop shows no on-screen keys (the game test checks it): its screen fills the page from
+// the start. A touch brings the keys, beside a screen that makes room for them.
+test('on a desktop the on-screen keys come with a touch', { skip: inFirefox && 'needs a touch screen (Chromium)' }, async () => {
+  const page = await OpenGame(browser, server.url);
+  await WaitFor(page, 'Appuyez sur une touche pour commencer');
+  await Press(page, 'Space');
+  await WaitFor(page, 'Quitter');
+  assert.equal(await page.$eval('#keys', (keys) => keys.hidden), true);
+  assert.equal(await CanvasSize(page), '1024x768 in 1024x768');
+  await page.touchscreen.tap(512, 384);
+  await page.waitForFunction(() => !document.getElementById('keys').hidden);
+  // The page is wider than tall: the keys beside the screen.
+  const placing = await Placing(page);
+  assert.ok(placing.keys.left >= placing.screen.right, `keys beside the screen: ${JSON.stringify(placing)}`);
+  assert.equal(placing.scrolls, false);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('keys typed on a keyboard while the phone\'s text input has the focus act once each', async () => {
   const page = await OpenGame(browser, server.url);
   await ToNamePrompt(page);
