@@ -83,7 +83,6 @@ public:
         }
         return std::strong_ordering::equal;
     }
-    friend bool operator==(const Natural& a, const Natural& b) { return a.limbs == b.limbs; }
 
 private:
     void Trim() {
