@@ -81,8 +81,9 @@ clean:
 # page's other files, nothing of the build), compiled by Debian's emscripten.
 SITE := $(BUILD)/site
 # Emscripten builds the page; Node runs the compiler's own scripts. The page's icons are drawn
-# by the desktop icons' tool, which writes PNG.
-WEB_PACKAGES := emscripten nodejs libpng-dev
+# by the desktop icons' tool, which writes PNG. Terser and minify make the site's script and
+# page small.
+WEB_PACKAGES := emscripten nodejs libpng-dev terser minify
 # The page's tests drive Debian's Chromium and Firefox ESR through puppeteer-core, installed from
 # its lock file by npm (a package of its own: Debian's Node.js does not carry it).
 TEST_PACKAGES += $(WEB_PACKAGES) chromium firefox-esr npm

@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <string>
+
+#include "console/ExactDecimal.h"
 
 namespace numirax {
 
@@ -142,8 +143,7 @@ SingleReading ReadDecimal(LineCursor& cursor) {
         scale += exponentNegative ? -exponent : exponent;
     }
 
-    std::string decimal = significant.empty() ? "0" : significant + "e" + std::to_string(scale);
-    if (std::isinf(std::strtod(decimal.c_str(), nullptr))) return {ReadFailure::Overflow, 0};
+    if (BeyondDouble(significant, scale)) return {ReadFailure::Overflow, 0};
 
     cursor.SkipBlanks();
     char mark = cursor.Peek();
@@ -151,7 +151,8 @@ SingleReading ReadDecimal(LineCursor& cursor) {
         // Only a number written without point and exponent is whole here; beyond 18 digits
         // (scale > 0) it is outside both ranges anyway.
         if (point || exponentWritten || scale > 0) return {ReadFailure::TypeMismatch, 0};
-        long long whole = significant.empty() ? 0 : std::stoll(significant);
+        long long whole = 0;  // 18 digits at most
+        for (char digit : significant) whole = whole * 10 + (digit - '0');
         if (negative) whole = -whole;
         long long low = mark == '%' ? std::numeric_limits<std::int16_t>::min()
                                     : std::numeric_limits<std::int32_t>::min();
@@ -164,8 +165,8 @@ SingleReading ReadDecimal(LineCursor& cursor) {
     }
     if (!cursor.OnlyBlanksLeft()) return RefusedReading();
 
-    // strtof rounds the kept digits correctly; below the smallest single it gives 0.
-    float value = std::strtof(decimal.c_str(), nullptr);
+    // The kept digits rounded correctly; below the smallest single 0.
+    float value = NearestFloat(significant, scale);
     if (std::isinf(value)) return {ReadFailure::Overflow, 0};
     if (value == 0) return {ReadFailure::None, 0};  // no negative zero
     return {ReadFailure::None, negative ? -value : value};

@@ -1,10 +1,9 @@
 #include "console/NumberText.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+
+#include "console/ExactDecimal.h"
 
 namespace numirax {
 
@@ -24,7 +23,7 @@ bool RoundDigits(std::string& digits, std::size_t keep) {
         }
         digits[i] = '0';
     }
-    digits = "1";
+    digits.assign(1, '1');
     return true;
 }
 
@@ -41,15 +40,8 @@ Text SingleText(float value) {
     if (value == 0) return " 0";
     Text text = std::signbit(value) ? "-" : " ";
 
-    // Every float is exact within 150 fractional digits of its scientific form, so this
-    // prints the magnitude exactly (not rounded); the digits past the 17th are not needed.
-    char exact[200];
-    std::snprintf(exact, sizeof exact, "%.150e", std::fabs(static_cast<double>(value)));
-    std::string digits(1, exact[0]);
-    const char* fraction = exact + 2;
-    const char* exponentMark = std::strchr(exact, 'e');
-    digits.append(fraction, exponentMark);
-    int exponent = std::atoi(exponentMark + 1);  // place of the first digit
+    // The magnitude's every digit (not rounded); the digits past the 17th are not needed.
+    auto [digits, exponent] = ExactDigits(std::fabs(value));  // exponent: place of the first digit
 
     // The value passes through 16 digits before it is cut to 7: a 4 in the eighth digit
     // followed by 9s would become a 5 and round the seventh up. No float has such digits
