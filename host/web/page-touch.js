@@ -5,6 +5,7 @@
 Module.touch = (() => {
   const canvas = document.getElementById('screen');
   const keys = document.getElementById('keys');
+  const kept = document.getElementById('kept');
   const typing = document.getElementById('typing');
   const keyboardButton = document.getElementById('keyboard');
   // What the program reads in the line being typed: none, words or a number.
@@ -63,8 +64,10 @@ Module.touch = (() => {
     const wide = innerWidth > innerHeight;
     document.body.classList.toggle('wide', wide);
     let width = innerWidth, height = innerHeight;
-    if (!keys.hidden) {
-      const box = keys.getBoundingClientRect();
+    // The on-screen keys and the kept game's bar take their room beside the screen.
+    for (const beside of [keys, kept]) {
+      if (beside.hidden) continue;
+      const box = beside.getBoundingClientRect();
       if (wide) width -= box.width; else height -= box.height;
     }
     const ratio = devicePixelRatio || 1;

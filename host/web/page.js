@@ -191,7 +191,7 @@ Module.page = (() => {
     if (event.isComposing || event.target === again || event.target === leave || Module.touch.Typed(event)) return;
     if (WayOut(event)) return;
     // A focused on-screen key acts on its own click.
-    if (Module.touch.Owns(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
+    if ((Module.touch.Owns(event.target) || Module.share.owns(event.target)) && (event.key === 'Enter' || event.key === ' ')) return;
     Module.touch.PhysicalKey(event);
     ResumeAudio();
     if (state === 'gate' || state === 'ended') {
