@@ -38,6 +38,8 @@ Module.share = (() => {
       // Nothing sent: the player may still copy the link by hand.
       Say(error && error.name === 'AbortError' ? 'Partage annulé.' : 'Le lien n\u2019a pas pu être copié ; le voici : ' + url);
     }
+    // The keys are the game's again.
+    document.getElementById('screen').focus();
   }
   share.addEventListener('click', Send);
   own.addEventListener('click', () => location.assign(Here()));
