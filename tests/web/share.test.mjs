@@ -272,12 +272,15 @@ test('a game recorded in the terminal replays in the page with the same frames a
   await page.close();
 });
 
-// A short run of the page's own, up to the computing of a game's secret: its record.
+// A short run of the page's own, up to a game's first prompt: its record.
 async function ShortRun() {
   const page = await OpenGame(browser, server.url);
   await PassTitle(page);
   await Press(page, 'Enter');
   await WaitFor(page, 'quel est ton nom');
+  // The prompt kept for a few blinks of its cursor, so that a viewer of the replay sees it a while.
+  const draws = await page.evaluate(() => Module.page.draws);
+  await page.waitForFunction((draws) => Module.page.draws >= draws + 8, { polling: 50 }, draws);
   await Type(page, 'Lea');
   await Press(page, 'Enter');
   await WaitFor(page, 'A toi de jouer, Lea');
