@@ -213,6 +213,7 @@ test('a game won in the page is shared through the clipboard and its link replay
   const terminal = await Terminal('replay', file);
   assert.equal(terminal.status, 0);
   SameMoments(terminal.hints, played.hints, 'hint in the terminal', { times: false });
+  assert.deepEqual(Shown(terminal.ending), Shown(headless.end), 'the terminal ends elsewhere');
 
   // A new run: its own record, nothing to share yet.
   await Press(page, 'Space');

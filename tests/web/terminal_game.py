@@ -1,7 +1,8 @@
 """The program in a pseudo-terminal, for the page's tests to set beside the page: prints JSON.
   terminal_game.py record PROGRAM FILE   plays a game won by halving with --record FILE, then quits:
                                           {"beforeKeys": [rows before each key], "hints": [rows at each hint]}
-  terminal_game.py replay PROGRAM FILE   --replay FILE to its end: {"hints": [rows at each hint], "status": N}"""
+  terminal_game.py replay PROGRAM FILE   --replay FILE to its end: {"status": N, "hints": [rows at each hint],
+                                          "ending": rows}, read off its output at the record's times"""
 import json
 import os
 import sys
@@ -58,21 +59,35 @@ def Record(program, path):
 
 
 def Replay(program, path):
+    """--replay in a terminal, to its end; and its hints, read off the terminal's output as --cast
+    writes it at the record's times, so that none is missed however busy this machine is."""
     terminal = Terminal([program, "--replay", path, "--mute"])
-    hints = []
-    ended = lambda: terminal.process.poll() is not None  # noqa: E731
     try:
-        while True:
-            terminal.WaitUntil(lambda: HintShown(terminal) or ended(), timeout=60, what="a hint or the end")
-            if ended():
-                break
-            terminal.Pump(0.1)  # the whole hint drawn
-            hints.append(terminal.Lines())
-            terminal.WaitUntil(lambda: not terminal.Lines()[16].strip() or ended(), what="the hint blanked")
-        status = terminal.Exit()
+        status = terminal.Exit(timeout=90)
     finally:
         terminal.Close()
-    return {"hints": hints, "status": status}
+    import pyte
+    import subprocess
+    import tempfile
+    with tempfile.TemporaryDirectory() as folder:
+        cast = os.path.join(folder, "replay.cast")
+        subprocess.run([program, "--replay", path, "--cast", cast], check=True, capture_output=True, timeout=60)
+        with open(cast, encoding="utf-8") as source:
+            header = json.loads(source.readline())
+            events = [json.loads(event) for event in source]
+    screen = pyte.Screen(header["width"], header["height"])
+    stream = pyte.Stream(screen)
+    hints, showing = [], None
+    for event in events:
+        stream.feed(event[2])
+        lines = list(screen.display)
+        hint = lines[16].strip() if "Essais restants" in lines[2] and SideOf(lines[16]) else None
+        if hint and hint == showing:
+            hints[-1] = lines  # the hint drawn further
+        elif hint:
+            hints.append(lines)
+        showing = hint
+    return {"hints": hints, "status": status, "ending": list(screen.display)}
 
 
 if __name__ == "__main__":
