@@ -72,11 +72,11 @@ std::vector<std::string> GameTally::Lines(bool cut) const {
         std::string line = (game.name.empty() ? std::string("(sans nom)") : game.name) + " : ";
         const std::string of = " sur " + std::to_string(game.tries) + ", nombre secret " + std::to_string(game.secret);
         switch (game.outcome) {
-        case Outcome::Won: line += "gagné en " + Tries(game.tries - game.left + 1) + of; break;
-        case Outcome::Lost: line += "perdu en " + Tries(game.tries) + of; break;
+        case Outcome::Won: line += "gagné en " + Tries(game.Taken()) + of; break;
+        case Outcome::Lost: line += "perdu en " + Tries(game.Taken()) + of; break;
         case Outcome::None:
             line += std::string(cut && &game == &games.back() ? "partie interrompue" : "partie abandonnée") +
-                    " après " + Tries(game.tries - game.left) + of;
+                    " après " + Tries(game.Taken()) + of;
             break;
         }
         lines.push_back(line);

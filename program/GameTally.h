@@ -24,7 +24,6 @@ public:
     void Present(const Frame& frame) override;
     TimeOfDay LocalTime(std::int64_t) override { return {}; }
 
-private:
     enum class Outcome : std::uint8_t { None, Won, Lost };
     struct Played {
         std::string name;  // UTF-8
@@ -32,7 +31,15 @@ private:
         int tries = 0;     // the game's tries, as first shown
         int left = 0;      // tries left as last shown
         Outcome outcome = Outcome::None;
+        // The tries taken: the winning guess counts; a loss took them all.
+        int Taken() const {
+            return outcome == Outcome::Won ? tries - left + 1 : outcome == Outcome::Lost ? tries : tries - left;
+        }
     };
+    // The games so far, the one in progress last.
+    const std::vector<Played>& Games() const { return games; }
+
+private:
     std::vector<Played> games;
     bool drawing = false;
     bool secretRead = false;

@@ -1,15 +1,137 @@
 // The page's program: the game run after run on one canvas. Between runs the last screen
-// stays, with the page offering to start again.
+// stays, with the page offering to start again. Every run is kept in memory as it is played
+// (nothing is stored or sent), so that a game won or lost can be shared as a link; a page
+// opened on such a link ("#partie=" and the line) plays that run again instead.
 #include <emscripten.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "console/Console.h"
 #include "game/Game.h"
+#include "host/record/RecordingHost.h"
+#include "host/record/ReplayingHost.h"
 #include "host/web/WebHost.h"
+#include "program/GameTally.h"
+#include "program/ShareLine.h"
+
+// The page's side of keeping and replaying, in page-share.js as `Module.share`.
+// clang-format off
+// The record after "#partie=" in the page's address, or nothing; freed by the caller.
+EM_JS(char*, ShareLink, (), {
+    const text = Module.share.link();
+    const size = lengthBytesUTF8(text) + 1;
+    const pointer = _malloc(size);
+    stringToUTF8(text, pointer, size);
+    return pointer;
+});
+EM_JS(void, ShareGameOver, (const char* utf8), { Module.share.gameOver(UTF8ToString(utf8)); });
+EM_JS(void, ShareNewRun, (), { Module.share.newRun(); });
+EM_JS(void, ShareReplaying, (), { Module.share.replaying(); });
+EM_JS(void, ShareReplayOver, (), { Module.share.replayOver(); });
+EM_JS(void, ShareRefused, (const char* utf8), { Module.share.refused(UTF8ToString(utf8)); });
+// A frame shown (0) or a key taken (1) at virtual `ns`: what tests compare across surfaces.
+EM_JS(void, ShareTold, (int what, double ns), { Module.share.told(what, ns); });
+// clang-format on
 
 namespace {
-numirax::web::WebHost* page = nullptr;
-int viewWidth = 0, viewHeight = 0;  // the canvas's size, told before the program starts
+
+using namespace numirax;
+
+web::WebHost* page = nullptr;
+const record::RecordingHost* recorder = nullptr;  // the run being played, while there is one
+int viewWidth = 0, viewHeight = 0;                // the canvas's size, told before the program starts
+std::string scratch;
+
+// Between the console and the host that keeps or replays the run: tells the page of every
+// game won or lost (as --verify tallies them), and of each frame and key at its virtual time.
+class Watch : public Host {
+public:
+    Watch(Host& kept, bool tallied) : inner(kept), tallying(tallied) {}
+
+    StartDisplay DisplayAtStart() override { return inner.DisplayAtStart(); }
+    void Present(const Frame& frame) override {
+        inner.Present(frame);
+        if (tallying) Tally(frame);
+        ShareTold(0, static_cast<double>(toldNs));
+    }
+    void PumpKeys(std::vector<Keystroke>& arrived) override {
+        const std::size_t before = arrived.size();
+        inner.PumpKeys(arrived);
+        for (std::size_t i = before; i < arrived.size(); ++i) ShareTold(1, static_cast<double>(toldNs));
+    }
+    void KeyWanted(std::int64_t nowNs) override {
+        toldNs = nowNs;
+        inner.KeyWanted(nowNs);
+    }
+    std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override {
+        toldNs = nowNs;
+        return inner.WaitUntil(nowNs, deadlineNs, untilKey);
+    }
+    TimeOfDay LocalTime(std::int64_t nowNs) override { return inner.LocalTime(nowNs); }
+    void Sound(const Tone& tone) override { inner.Sound(tone); }
+    void Silence(std::int64_t atNs) override { inner.Silence(atNs); }
+    void Bell(std::int64_t atNs) override { inner.Bell(atNs); }
+    std::optional<std::uint8_t> ReadInputByte() override { return inner.ReadInputByte(); }
+    void WriteReport(std::string_view cp437) override { inner.WriteReport(cp437); }
+    void GiveBack() override { inner.GiveBack(); }
+
+private:
+    void Tally(const Frame& frame) {
+        tally.Present(frame);
+        const auto& games = tally.Games();
+        if (games.size() == told || games.back().outcome == GameTally::Outcome::None) return;
+        told = games.size();
+        ShareGameOver(ShareLine(games.back()).c_str());
+    }
+
+    Host& inner;
+    bool tallying;
+    GameTally tally;
+    std::size_t told = 0;  // the games whose outcome the page was told
+    std::int64_t toldNs = 0;
+};
+
+void Play(Host& host) {
+    Console console(host);
+    RunToEnd(console);
 }
+
+// A run kept in memory, until the next begins.
+void PlayKept(web::WebHost& host) {
+    record::RecordingHost kept(host);
+    recorder = &kept;
+    Watch watch(kept, true);
+    Play(watch);
+    watch.GiveBack();
+    host.AwaitRestart();
+    recorder = nullptr;
+    ShareNewRun();
+}
+
+// The linked run at its own pace; the viewer's keys do nothing but stop it.
+void Replay(web::WebHost& host, const record::Record& kept) {
+    ShareReplaying();
+    record::ReplayingHost replay(kept, host, record::ReplayPace::Recorded);
+    Watch watch(replay, false);
+    bool stopped = false;
+    try {
+        Play(watch);
+    } catch (const record::ReplayStopped&) {
+        stopped = true;
+    } catch (const record::ReplayOver&) {  // where the run was cut short, or off its road
+    }
+    watch.GiveBack();
+    if (!stopped && !replay.PlayedAsRecorded()) {
+        ShareRefused(std::string(record::RefusalText(record::Refusal::PlaysDifferently)).c_str());
+    } else {
+        ShareReplayOver();
+    }
+    host.AwaitRestart();
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -34,19 +156,32 @@ EMSCRIPTEN_KEEPALIVE const char* numirax_frame_dump(int* length) {
     *length = static_cast<int>(dump.size());
     return dump.data();
 }
+// The record of the run so far, the line a link carries; empty while no run is kept.
+EMSCRIPTEN_KEEPALIVE const char* numirax_record_line() {
+    scratch = recorder ? recorder->Line() : std::string();
+    return scratch.c_str();
+}
+// Why the page would refuse `text` as a link's record, or nothing when it takes it.
+EMSCRIPTEN_KEEPALIVE const char* numirax_refusal(const char* text) {
+    const record::Refusal refusal = record::Decode(text).refusal;
+    return refusal == record::Refusal::None ? "" : record::RefusalText(refusal).data();
+}
 }
 
 int main() {
-    using namespace numirax;
     static web::WebHost host;
     page = &host;
     host.View(viewWidth, viewHeight);
-    for (;;) {
-        {
-            Console console(host);
-            RunToEnd(console);
-        }
-        host.GiveBack();
-        host.AwaitRestart();
+    char* link = ShareLink();
+    const std::string linked = link;
+    std::free(link);
+    if (linked.empty()) {
+        for (;;) PlayKept(host);
     }
+    const record::Decoded decoded = record::Decode(linked);
+    if (decoded.refusal != record::Refusal::None) {
+        ShareRefused(std::string(record::RefusalText(decoded.refusal)).c_str());
+        return 0;
+    }
+    for (;;) Replay(host, decoded.record);
 }

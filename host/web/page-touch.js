@@ -6,6 +6,7 @@
 Module.touch = (() => {
   const canvas = document.getElementById('screen');
   const keys = document.getElementById('keys');
+  const side = document.getElementById('side');
   const typing = document.getElementById('typing');
   const keyboardButton = document.getElementById('keyboard');
   // What the program reads in the line being typed: none, words or a number.
@@ -77,10 +78,9 @@ Module.touch = (() => {
     const top = bar.hidden ? 0 : bar.offsetHeight;
     document.body.style.paddingTop = top + 'px';
     let width = innerWidth, height = innerHeight - top;
-    if (!keys.hidden) {
-      const box = keys.getBoundingClientRect();
-      if (wide) width -= box.width; else height -= box.height;
-    }
+    // The on-screen keys and the kept game's bar share the room beside the screen (none when both are hidden).
+    const box = side.getBoundingClientRect();
+    if (wide) width -= box.width; else height -= box.height;
     const ratio = devicePixelRatio || 1;
     let deviceWidth = Math.max(4, Math.floor(width * ratio)), deviceHeight = Math.max(3, Math.floor(height * ratio));
     if (deviceWidth * 3 > deviceHeight * 4) deviceWidth = Math.floor(deviceHeight * 4 / 3);
