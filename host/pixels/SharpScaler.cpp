@@ -39,16 +39,17 @@ std::vector<SharpScaler::Tap> SharpScaler::Taps(int picture, int view) {
     const int halfRamp = view >= picture ? std::min(picture, view - picture) : view;
     for (int x = 0; x < view; ++x) {
         const int centre = (2 * x + 1) * picture;
-        const int under = centre / (2 * view), along = centre - under * 2 * view;
+        int under = centre / (2 * view), along = centre - under * 2 * view;
+        // Just past a meeting point: the ramp from the pixel before.
+        if (along < halfRamp && under > 0) {
+            --under;
+            along += 2 * view;
+        }
         Tap& tap = taps[static_cast<std::size_t>(x)];
         tap = {under, under, 0};
-        if (halfRamp == 0) continue;
-        if (along < halfRamp && under > 0) {
-            tap = {under - 1, under, static_cast<std::uint32_t>((256 * (along + halfRamp) + halfRamp) / (2 * halfRamp))};
-        } else if (along > 2 * view - halfRamp && under < picture - 1) {
+        if (along > 2 * view - halfRamp && under < picture - 1)
             tap = {under, under + 1,
                    static_cast<std::uint32_t>((256 * (along - 2 * view + halfRamp) + halfRamp) / (2 * halfRamp))};
-        }
         if (tap.weight == 256) tap = {tap.second, tap.second, 0};
         if (tap.weight == 0) tap.second = tap.first;
     }

@@ -129,7 +129,7 @@ protected:
     std::int64_t LastShownNs() const { return lastShownNs; }
 
     // Polls, then draws what is due: everything that can happen at `realNs`.
-    void Serve(std::int64_t realNs, bool woken);
+    [[gnu::noinline]] void Serve(std::int64_t realNs, bool woken);
     // The earliest of `targetNs` and the moments something falls due.
     std::int64_t NextWakeNs(std::int64_t targetNs) const;
 
@@ -284,10 +284,7 @@ std::int64_t RealTimeHost<Surface>::WaitUntil(std::int64_t nowNs, std::int64_t d
     // real time: the console's passes then come in bursts, with one sleep and one frame after
     // each, rather than a wakeup at every sync.
     const bool leads = Surface::pace.leadAllowedNs > 0 && !untilKey;
-    if (leads && pacer.RealFor(deadlineNs) - realNs < Surface::pace.leadAllowedNs) {
-        Serve(realNs, false);
-        return nowNs;
-    }
+    const bool ahead = leads && pacer.RealFor(deadlineNs) - realNs < Surface::pace.leadAllowedNs;
     // A short catch-up after a burst draws once, at its end: the grid cannot change meanwhile
     // (the surface's own deadlines still come on time). A longer wait (a pause, a wait for a
     // key) serves every frame and blink on time.
@@ -295,6 +292,7 @@ std::int64_t RealTimeHost<Surface>::WaitUntil(std::int64_t nowNs, std::int64_t d
     bool woken = false;
     for (;;) {
         Serve(realNs, woken);
+        if (ahead) return nowNs;  // served once, without a sleep
         // A key ends a wait for one, and a catch-up too: the console, already ahead, answers
         // it at once rather than at the end of the lead. A longer wait without a key awaited
         // lasts, so that keys typed without end cannot run virtual time away.

@@ -9,10 +9,13 @@
 
 // The page's half of the host lives in page.js as `Module.page`.
 // clang-format off
-// `pixels` holds the w x h area at (x, y) of a canvas of width x height.
-EM_JS(void, PageDraw, (const void* pixels, int width, int height, int x, int y, int w, int h), {
-    Module.page.draw(pixels, width, height, x, y, w, h);
+// `pixels` holds the w x h area at (x, y) of a canvas of width x height: scaled colours for the
+// 2D canvas, or, where the page draws with its GPU (`PageGpu`), rows y..y+h-1 of the w x x
+// picture's palette indexes, with its 256 colours in `palette` (else null).
+EM_JS(void, PageDraw, (const void* pixels, int width, int height, int x, int y, int w, int h, const void* palette), {
+    Module.page.draw(pixels, width, height, x, y, w, h, palette);
 });
+EM_JS(int, PageGpu, (), { return Module.page.gpu() ? 1 : 0; });
 EM_ASYNC_JS(void, PageSleep, (double ms, int untilKey), {
     await Module.page.sleep(ms, untilKey);
 });
@@ -68,21 +71,43 @@ StartDisplay WebHost::DisplayAtStart() {
     return start;
 }
 
+namespace {
+
+// The one area a frame's changes lie in: it crosses to the page in one piece.
+pixels::Rect Around(const std::vector<pixels::Rect>& areas) {
+    if (areas.empty()) return {};
+    int left = areas[0].x, top = areas[0].y, right = left + areas[0].width, bottom = top + areas[0].height;
+    for (const pixels::Rect& r : areas) {
+        left = std::min(left, r.x);
+        top = std::min(top, r.y);
+        right = std::max(right, r.x + r.width);
+        bottom = std::max(bottom, r.y + r.height);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
 realtime::Drawn WebHost::Draw(const Frame& frame, std::int64_t realNs) {
-    const std::vector<pixels::Rect>& damage = renderer.Render(frame, realNs);
+    pixels::Rect changed = Around(renderer.Render(frame, realNs));
     const int width = viewWidth > 0 ? viewWidth : renderer.Width();
     const int height = viewHeight > 0 ? viewHeight : renderer.Height();
-    bool shown = !damage.empty();
-    if (!scaler.Fits(renderer.Width(), renderer.Height(), width, height)) {
+    const bool gpu = PageGpu() != 0;
+    if (gpu != onGpu || !scaler.Fits(renderer.Width(), renderer.Height(), width, height)) {
         scaler.Configure(renderer.Width(), renderer.Height(), width, height);
+        onGpu = gpu;
         shownWidth = width;
         shownHeight = height;
-        Show({0, 0, renderer.Width(), renderer.Height()});
-        shown = true;
-    } else {
-        for (const pixels::Rect& r : damage) Show(r);
+        changed = {0, 0, renderer.Width(), renderer.Height()};
+    }
+    if (changed.width > 0 && changed.height > 0) {
+        if (gpu)
+            Upload(changed);
+        else
+            Show(changed);
     }
     Read(frame, realNs);
+    const bool shown = changed.width > 0 && changed.height > 0;
     return {shown ? realtime::DrawOutcome::Shown : realtime::DrawOutcome::Unchanged, renderer.NextChangeNs(realNs)};
 }
 
@@ -92,7 +117,13 @@ void WebHost::Show(const pixels::Rect& changed) {
     // Only the area crosses to the page: a browser converts all it is handed.
     scaled.resize(static_cast<std::size_t>(area.width) * area.height);
     scaler.Scale(renderer.Pixels(), area, scaled.data(), area.width);
-    PageDraw(scaled.data(), shownWidth, shownHeight, area.x, area.y, area.width, area.height);
+    PageDraw(scaled.data(), shownWidth, shownHeight, area.x, area.y, area.width, area.height, nullptr);
+}
+
+// The GPU scales: the changed rows of indexes go up as they are, with the palette.
+void WebHost::Upload(const pixels::Rect& changed) {
+    const std::uint8_t* rows = renderer.Indexed() + static_cast<std::size_t>(changed.y) * renderer.Width();
+    PageDraw(rows, shownWidth, shownHeight, renderer.Height(), changed.y, renderer.Width(), changed.height, renderer.Colours());
 }
 
 void WebHost::Read(const Frame& frame, std::int64_t realNs) {

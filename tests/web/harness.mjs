@@ -234,8 +234,13 @@ export async function CanvasAgainstNative(page) {
       return btoa(text);
     };
     const dump = Module.page.frameDump();  // draws what is due first
-    const canvas = document.getElementById('screen');
-    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    // Copied onto a 2D canvas of its own: the screen may be drawn with WebGL2 or in 2D.
+    const canvas = document.getElementById('screen'), copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext('2d');
+    context.drawImage(canvas, 0, 0);
+    const image = context.getImageData(0, 0, canvas.width, canvas.height);
     return { dump: Base64(dump), width: canvas.width, height: canvas.height, pixels: Base64(image.data) };
   });
   // The native picture scaled to the canvas's size, as the window scales it.
