@@ -148,7 +148,9 @@ void WebHost::Poll(std::int64_t realNs, bool) {
 
 std::int64_t WebHost::PollDueNs() const {
     std::int64_t due = reader.NextDueNs();
-    if (mirrorWaiting) due = std::min(due, mirroredAtNs + mirrorIntervalNs);
+    // On a screen that keeps changing, the next frame brings the twin up to date; a wake of its
+    // own, a little later, is for a screen that stopped, and is not an extra frame between.
+    if (mirrorWaiting) due = std::min(due, mirroredAtNs + mirrorIntervalNs + realtime::burstLeadNs + pace.frameIntervalNs);
     return due;
 }
 
@@ -156,12 +158,16 @@ void WebHost::View(int width, int height) {
     viewWidth = std::clamp(width, 0, largestView);
     viewHeight = std::clamp(height, 0, largestView);
     if (viewWidth == 0 || viewHeight == 0) viewWidth = viewHeight = 0;
-    // Drawn at once, also while the program waits between runs.
-    if (HasPicture()) Draw(HeldFrame(), NowNs());
+    // Drawn at once, also while the program waits between runs, as a frame like any other (its
+    // time is the one the frame's blinking was drawn at).
+    RedrawAtOnce();
+    DrawWaiting(NowNs());
 }
 
 bool WebHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) {
-    if (wakeNs > realNs) PageSleep(Ms(wakeNs - realNs), untilKey ? 1 : 0);
+    // A browser's timer counts whole milliseconds and may wake a little early: rounded up, one
+    // sleep reaches its deadline rather than two (what it oversleeps is not counted).
+    if (wakeNs > realNs) PageSleep(static_cast<double>((wakeNs - realNs + 999'999) / 1'000'000), untilKey ? 1 : 0);
     if (PageHidden()) {
         // Nothing is seen or heard while the page is hidden: the game stops, and carries on
         // from where it was once the page is shown again.

@@ -215,14 +215,16 @@ Module.page = (() => {
   }
   StartGl();
   // A new pixel density at the same CSS size (another monitor, a zoom) fires no resize: the
-  // screen is laid out again at the new one.
-  function WatchDensity() {
-    matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
-      Module.touch.Layout();
-      WatchDensity();
-    }, { once: true });
+  // screen is laid out again at the new one, heard where the browser tells it (a query of the
+  // density), else seen at the program's next wake.
+  let density = null;
+  function Density() {
+    if (density && density.matches) return;
+    if (density) Module.touch.Layout();
+    density = matchMedia(`(resolution: ${devicePixelRatio}dppx)`);
+    density.onchange = Density;
   }
-  WatchDensity();
+  Density();
 
   // Keys: the program maps them; the browser keeps every key the game does not take.
   // PressKey is the one way a key reaches the game, from the keyboard or from anything on the
@@ -359,6 +361,7 @@ Module.page = (() => {
     },
     gpu: () => gl !== null,
     sleep(ms, untilKey) {
+      Density();
       return new Promise((resolve) => {
         const timer = setTimeout(() => done(), ms);
         const done = () => { clearTimeout(timer); wake = null; resolve(); };
