@@ -150,7 +150,7 @@ Module.page = (() => {
   const glsl = '#version 300 es\nprecision highp float;precision highp int;';
   // i: the picture's indexes, c: its colours, s: its size, v: the view's. T is a view pixel's tap
   // along one axis, as SharpScaler makes it: picture pixels x and y, z/256 of y; M mixes as it does.
-  const shaders = [glsl + 'void main(){gl_Position=vec4(vec2(gl_VertexID&1,gl_VertexID>>1)*4.-1.,0,1);}', glsl + `uniform highp usampler2D i,c;uniform ivec2 s,v;out vec4 o;ivec3 T(int j,int p,int n){int e=(2*j+1)*p,k=e/(2*n),d=e-2*k*n,h=n<p?n:min(p,n-p);if(d<h&&k>0){k--;d+=2*n;}return d>2*n-h&&k<p-1?ivec3(k,k+1,(256*(d-2*n+h)+h)/(2*h)):ivec3(k,k,0);}uvec4 A(int x,int y){return texelFetch(c,ivec2(texelFetch(i,ivec2(x,y),0).r,0),0);}uvec4 M(uvec4 a,uvec4 b,int w){return(a*uint(256-w)+b*uint(w)+128u)>>8;}void main(){ivec2 f=ivec2(gl_FragCoord.xy);ivec3 x=T(f.x,s.x,v.x),y=T(v.y-1-f.y,s.y,v.y);o=vec4(M(M(A(x.x,y.x),A(x.y,y.x),x.z),M(A(x.x,y.y),A(x.y,y.y),x.z),y.z))/255.;}`];
+  const shaders = [glsl + 'void main(){gl_Position=vec4(vec2(gl_VertexID&1,gl_VertexID>>1)*4.-1.,0,1);}', glsl + `uniform highp usampler2D i,c;uniform ivec2 s,v;out vec4 o;ivec3 T(int j,int p,int n){int m=2*n,e=(2*j+1)*p,k=e/m,d=e%m,h=n<p?n:min(p,n-p);if(d<h&&k>0){k--;d+=m;}return d>m-h&&k<p-1?ivec3(k,k+1,(256*(d-m+h)+h)/(2*h)):ivec3(k,k,0);}uvec4 A(int x,int y){return texelFetch(c,ivec2(texelFetch(i,ivec2(x,y),0).r,0),0);}uvec4 M(uvec4 a,uvec4 b,int w){return(a*uint(256-w)+b*uint(w)+128u)>>8;}void main(){ivec2 f=ivec2(gl_FragCoord.xy);ivec3 x=T(f.x,s.x,v.x),y=T(v.y-1-f.y,s.y,v.y);o=vec4(M(M(A(x.x,y.x),A(x.y,y.x),x.z),M(A(x.x,y.y),A(x.y,y.y),x.z),y.z))/255.;}`];
   function StartGl() {
     gl = canvas.getContext('webgl2', { alpha: false, antialias: false, preserveDrawingBuffer: true });
     if (!gl) return;
@@ -197,21 +197,25 @@ Module.page = (() => {
     if (!gl) {
       context = context || canvas.getContext('2d', { alpha: false });
       context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h), x, y);
-      return;
+    } else {
+      gl.activeTexture(gl.TEXTURE1);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8UI, 256, 1, 0, gl.RGBA_INTEGER, gl.UNSIGNED_BYTE, HEAPU8.subarray(palette, palette + 1024));
+      gl.activeTexture(gl.TEXTURE0);
+      // Here the picture is w x x, and y..y+h-1 the rows that changed.
+      if (pictureSize !== w * 4096 + x) {
+        pictureSize = w * 4096 + x;
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.R8UI, w, x, 0, gl.RED_INTEGER, gl.UNSIGNED_BYTE, null);
+        gl.uniform2i(size, w, x);
+      }
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, y, w, h, gl.RED_INTEGER, gl.UNSIGNED_BYTE, HEAPU8.subarray(pixels, pixels + w * h));
+      gl.uniform2i(view, width, height);
+      gl.viewport(0, 0, width, height);
+      gl.drawArrays(gl.TRIANGLES, 0, 3);
     }
-    gl.activeTexture(gl.TEXTURE1);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8UI, 256, 1, 0, gl.RGBA_INTEGER, gl.UNSIGNED_BYTE, HEAPU8.subarray(palette, palette + 1024));
-    gl.activeTexture(gl.TEXTURE0);
-    // Here the picture is w x x, and y..y+h-1 the rows that changed.
-    if (pictureSize !== w * 4096 + x) {
-      pictureSize = w * 4096 + x;
-      gl.texImage2D(gl.TEXTURE_2D, 0, gl.R8UI, w, x, 0, gl.RED_INTEGER, gl.UNSIGNED_BYTE, null);
-      gl.uniform2i(size, w, x);
+    if (Module.page.firstFrameMs === null) {
+      Module.page.firstFrameMs = performance.now();
+      if (window.pageLoad) pageLoad.Started();
     }
-    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, y, w, h, gl.RED_INTEGER, gl.UNSIGNED_BYTE, HEAPU8.subarray(pixels, pixels + w * h));
-    gl.uniform2i(view, width, height);
-    gl.viewport(0, 0, width, height);
-    gl.drawArrays(gl.TRIANGLES, 0, 3);
   }
   StartGl();
   // A new pixel density at the same CSS size (another monitor, a zoom) fires no resize: the
@@ -352,13 +356,7 @@ Module.page = (() => {
     get state() { return state; },
     get audioState() { return audio ? audio.state : 'none'; },
 
-    draw(...area) {
-      Draw(...area);
-      if (this.firstFrameMs === null) {
-        this.firstFrameMs = performance.now();
-        if (window.pageLoad) pageLoad.Started();
-      }
-    },
+    draw: Draw,
     gpu: () => gl !== null,
     sleep(ms, untilKey) {
       Density();
