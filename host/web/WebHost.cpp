@@ -13,9 +13,9 @@
 // 2D canvas, or, where the page draws with its GPU (`PageGpu`), rows y..y+h-1 of the w x x
 // picture's palette indexes, with its 256 colours in `palette` (else null).
 EM_JS(void, PageDraw, (const void* pixels, int width, int height, int x, int y, int w, int h, const void* palette), {
-    Module.page.draw(pixels, width, height, x, y, w, h, palette);
+    Module.page.draw(...arguments);
 });
-EM_JS(int, PageGpu, (), { return Module.page.gpu() ? 1 : 0; });
+EM_JS(int, PageGpu, (), { return Module.page.gpu(); });
 EM_ASYNC_JS(void, PageSleep, (double ms, int untilKey), {
     await Module.page.sleep(ms, untilKey);
 });
@@ -24,7 +24,7 @@ EM_JS(void, PageSay, (const char* utf8, int newScreen), { Module.page.say(UTF8To
 EM_JS(void, PageLineHeard, (char* utf8, int size), { stringToUTF8(Module.reading.PageLine(), utf8, size); });
 EM_JS(void, PageMirror, (const char* utf8), { Module.page.mirror(UTF8ToString(utf8)); });
 EM_JS(void, PageLineInput, (int kind), { Module.page.lineInput(kind); });
-EM_JS(int, PageHidden, (), { return Module.page.hidden() ? 1 : 0; });
+EM_JS(int, PageHidden, (), { return Module.page.hidden(); });
 EM_ASYNC_JS(void, PageAwaitVisible, (), { await Module.page.awaitVisible(); });
 EM_JS(int, PageTimeOfDay, (), {
     const now = new Date();
@@ -33,7 +33,7 @@ EM_JS(int, PageTimeOfDay, (), {
 });
 EM_JS(int, PageAudioRate, (), { return Module.page.audioRate(); });
 EM_JS(void, PageAudioStart, (double zeroMs), { Module.page.audioStart(zeroMs); });
-EM_JS(void, PagePlay, (const std::int16_t* samples, int count, double first), { Module.page.play(samples, count, first); });
+EM_JS(void, PagePlay, (const std::int16_t* samples, int count, double first), { Module.page.play(...arguments); });
 EM_JS(void, PageAudioStop, (), { Module.page.audioStop(); });
 EM_JS(void, PageReport, (const char* utf8), { Module.page.report(UTF8ToString(utf8)); });
 EM_ASYNC_JS(void, PageAwaitRestart, (), { await Module.page.awaitRestart(); });

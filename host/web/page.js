@@ -144,17 +144,16 @@ Module.page = (() => {
   // Drawing. With WebGL2 the program hands over the picture's palette indexes (only the rows
   // that changed) and its palette, and the shader scales them with the scaler's own taps and
   // rounding, so the picture is the one the 2D canvas would get, scaled by the program. A lost
-  // context gives way to a fresh canvas drawn in 2D. Its pixels are kept (preserveDrawingBuffer)
-  // so the canvas can be copied, as the 2D one can.
-  let gl = null, context = null, pictureSize, size, view;
-  const glsl = '#version 300 es\nprecision highp float;precision highp int;';
+  // context gives way to a fresh canvas drawn in 2D.
+  let gl = null, context = null, shape, view;
+  const glsl = '#version 300 es\nprecision highp int;';
   // i: the picture's indexes, c: its colours, s: its size, v: the view's. T is a view pixel's tap
   // along one axis, as SharpScaler makes it: picture pixels x and y, z/256 of y; M mixes as it does.
-  const shaders = [glsl + 'void main(){gl_Position=vec4(vec2(gl_VertexID&1,gl_VertexID>>1)*4.-1.,0,1);}', glsl + `uniform highp usampler2D i,c;uniform ivec2 s,v;out vec4 o;ivec3 T(int j,int p,int n){int m=2*n,e=(2*j+1)*p,k=e/m,d=e%m,h=n<p?n:min(p,n-p);if(d<h&&k>0){k--;d+=m;}return d>m-h&&k<p-1?ivec3(k,k+1,(256*(d-m+h)+h)/(2*h)):ivec3(k,k,0);}uvec4 A(int x,int y){return texelFetch(c,ivec2(texelFetch(i,ivec2(x,y),0).r,0),0);}uvec4 M(uvec4 a,uvec4 b,int w){return(a*uint(256-w)+b*uint(w)+128u)>>8;}void main(){ivec2 f=ivec2(gl_FragCoord.xy);ivec3 x=T(f.x,s.x,v.x),y=T(v.y-1-f.y,s.y,v.y);o=vec4(M(M(A(x.x,y.x),A(x.y,y.x),x.z),M(A(x.x,y.y),A(x.y,y.y),x.z),y.z))/255.;}`];
+  const shaders = [glsl + 'void main(){gl_Position=vec4(vec2(gl_VertexID&1,gl_VertexID>>1)*4.-1.,0,1);}', glsl + `uniform highp usampler2D i,c;uniform ivec2 v;out highp vec4 o;ivec3 T(int j,int p,int n){int m=2*n,e=(2*j+1)*p,k=e/m,d=e%m,h=n<p?n:min(p,n-p);if(d<h&&k>0){k--;d+=m;}return d>m-h&&k<p-1?ivec3(k,k+1,(256*(d-m+h)+h)/(2*h)):ivec3(k,k,0);}uvec4 A(int x,int y){return texelFetch(c,ivec2(texelFetch(i,ivec2(x,y),0).r,0),0);}uvec4 M(uvec4 a,uvec4 b,int w){return(a*uint(256-w)+b*uint(w)+128u)>>8;}void main(){ivec2 f=ivec2(gl_FragCoord.xy),s=textureSize(i,0);ivec3 x=T(f.x,s.x,v.x),y=T(v.y-1-f.y,s.y,v.y);o=vec4(M(M(A(x.x,y.x),A(x.y,y.x),x.z),M(A(x.x,y.y),A(x.y,y.y),x.z),y.z))/255.;}`];
   function StartGl() {
-    gl = canvas.getContext('webgl2', { alpha: false, antialias: false, preserveDrawingBuffer: true });
+    gl = canvas.getContext('webgl2', { antialias: false });
     if (!gl) return;
-    const program = gl.createProgram();
+    const gpu = gl.getExtension('WEBGL_debug_renderer_info'), program = gl.createProgram();
     shaders.forEach((source, i) => {
       const shader = gl.createShader(i ? gl.FRAGMENT_SHADER : gl.VERTEX_SHADER);
       gl.shaderSource(shader, source);
@@ -162,9 +161,11 @@ Module.page = (() => {
       gl.attachShader(program, shader);
     });
     gl.linkProgram(program);
-    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return gl = null;
+    // A shader this browser cannot build, or a renderer that draws on the CPU, redrawing every
+    // pixel of every frame there (the program's own scaler redraws only what changed): in 2D.
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS) ||
+        gpu && /SwiftShader|llvmpipe|softpipe/.test(gl.getParameter(gpu.UNMASKED_RENDERER_WEBGL))) return In2d();
     gl.useProgram(program);
-    size = gl.getUniformLocation(program, 's');
     view = gl.getUniformLocation(program, 'v');
     // The picture on texture unit 0, the palette on 1.
     gl.uniform1i(gl.getUniformLocation(program, 'c'), 1);
@@ -177,13 +178,13 @@ Module.page = (() => {
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
     canvas.addEventListener('webglcontextlost', In2d);
   }
-  // A fresh canvas in the lost one's place, with its attributes, its focus and, from then on,
-  // the size the layout gives the old one.
+  // A fresh canvas in the lost one's place, with its attributes and its focus; the layout,
+  // which holds the lost one, sizes the fresh one through it.
   function In2d() {
     gl = null;
     const lost = canvas, focused = document.activeElement === lost;
     canvas = lost.cloneNode();
-    new MutationObserver(() => { canvas.style.cssText = lost.style.cssText; }).observe(lost, { attributes: true });
+    Object.defineProperty(lost, 'style', { value: canvas.style });
     canvas.addEventListener('pointerdown', Pointed);
     lost.replaceWith(canvas);
     if (focused) canvas.focus();
@@ -202,10 +203,9 @@ Module.page = (() => {
       gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8UI, 256, 1, 0, gl.RGBA_INTEGER, gl.UNSIGNED_BYTE, HEAPU8.subarray(palette, palette + 1024));
       gl.activeTexture(gl.TEXTURE0);
       // Here the picture is w x x, and y..y+h-1 the rows that changed.
-      if (pictureSize !== w * 4096 + x) {
-        pictureSize = w * 4096 + x;
+      if (shape !== w * 4096 + x) {
+        shape = w * 4096 + x;
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.R8UI, w, x, 0, gl.RED_INTEGER, gl.UNSIGNED_BYTE, null);
-        gl.uniform2i(size, w, x);
       }
       gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, y, w, h, gl.RED_INTEGER, gl.UNSIGNED_BYTE, HEAPU8.subarray(pixels, pixels + w * h));
       gl.uniform2i(view, width, height);
@@ -217,7 +217,6 @@ Module.page = (() => {
       if (window.pageLoad) pageLoad.Started();
     }
   }
-  StartGl();
   // A new pixel density at the same CSS size (another monitor, a zoom) fires no resize: the
   // screen is laid out again at the new one, heard where the browser tells it (a query of the
   // density), else seen at the program's next wake.
@@ -299,6 +298,7 @@ Module.page = (() => {
     else if (state === 'running' && Module.touch.TapIsKey()) TouchKey('Space', ' ');
   }
   canvas.addEventListener('pointerdown', Pointed);
+  StartGl();
   again.addEventListener('click', () => { ResumeAudio(); Again(); });
 
   document.addEventListener('visibilitychange', () => {
@@ -357,7 +357,7 @@ Module.page = (() => {
     get audioState() { return audio ? audio.state : 'none'; },
 
     draw: Draw,
-    gpu: () => gl !== null,
+    gpu: () => !!gl,
     sleep(ms, untilKey) {
       Density();
       return new Promise((resolve) => {

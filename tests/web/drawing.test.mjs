@@ -13,6 +13,15 @@ after(async () => { await browser?.close(); await server?.close(); });
 
 const OnGpu = (page) => page.evaluate(() => Module.page.gpu());
 
+// The page draws in 2D where WebGL2 runs on the CPU (as headless browsers run it); with the
+// renderer's name unknown, it takes it as a GPU, so the shader is what draws.
+const AsAGpu = (page) => page.evaluateOnNewDocument(() => {
+  const context = window.WebGL2RenderingContext?.prototype;
+  if (!context) return;
+  const getExtension = context.getExtension;
+  context.getExtension = function (name) { return name === 'WEBGL_debug_renderer_info' ? null : getExtension.call(this, name); };
+});
+
 // The page's size in CSS pixels, at `ratio` device pixels each; the canvas then has `expected`.
 async function Resize(page, width, height, ratio, expected) {
   await page.setViewport({ width, height, deviceScaleFactor: ratio });
@@ -36,7 +45,7 @@ async function SameAsTheScaler(page, what) {
 }
 
 test('with WebGL2 the shader draws the picture of the program\'s scaler, at every scale', async (t) => {
-  const page = await OpenGame(browser, server.url);
+  const page = await OpenGame(browser, server.url, { prepare: AsAGpu });
   if (inFirefox && !(await OnGpu(page))) {
     t.skip('this Firefox has no WebGL2 here');
     await page.close();
@@ -45,8 +54,16 @@ test('with WebGL2 the shader draws the picture of the program\'s scaler, at ever
   assert.equal(await OnGpu(page), true, 'drawn with WebGL2');
   await ToNamePrompt(page);
   await SameAsTheScaler(page, 'the name prompt, 640 x 480');
+  // Each frame is one upload of its changed rows (its palette goes along, whole).
+  await page.evaluate(() => {
+    const context = WebGL2RenderingContext.prototype, upload = context.texSubImage2D;
+    window.uploads = 0;
+    context.texSubImage2D = function (...args) { ++window.uploads; return upload.apply(this, args); };
+    window.drawsBefore = Module.page.draws;
+  });
   await Type(page, 'Zoe');
   await WaitFor(page, 'quel est ton nom  Zoe');
+  assert.equal(await page.evaluate(() => window.uploads), await page.evaluate(() => Module.page.draws - window.drawsBefore));
   await Press(page, 'Escape');  // back to the empty line: the rows change again
   await WaitFor(page, (rows) => rows.some((row) => row.trimEnd().endsWith('quel est ton nom')), 'the name wiped');
   assert.equal(await CanvasAgainstNative(page), null, 'the line changed again');
@@ -75,7 +92,7 @@ test('without WebGL2 the 2D canvas draws the same picture', async () => {
 });
 
 test('a WebGL2 context lost in the middle of a game: the game goes on, drawn in 2D', async (t) => {
-  const page = await OpenGame(browser, server.url);
+  const page = await OpenGame(browser, server.url, { prepare: AsAGpu });
   if (!(await OnGpu(page))) {
     t.skip('no WebGL2 here');
     await page.close();

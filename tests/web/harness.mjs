@@ -139,7 +139,18 @@ export async function Loaded(page, timeout = 20000) {
     };
     watched.sleep = (ms, untilKey) => Waiting(untilKey ? 'key' : 'time', sleep.call(watched, ms, untilKey));
     watched.awaitVisible = () => Waiting('visible', awaitVisible.call(watched));
-    watched.draw = (...area) => { ++watched.draws; return draw.apply(watched, area); };
+    // What each draw left on the canvas, copied at once: a WebGL2 canvas keeps its pixels only
+    // until the browser shows them.
+    const shot = document.createElement('canvas');
+    watched.shot = shot;
+    watched.draw = (...area) => {
+      ++watched.draws;
+      draw.apply(watched, area);
+      const canvas = document.getElementById('screen');
+      shot.width = canvas.width;
+      shot.height = canvas.height;
+      shot.getContext('2d').drawImage(canvas, 0, 0);
+    };
   });
 }
 
@@ -234,13 +245,9 @@ export async function CanvasAgainstNative(page) {
       return btoa(text);
     };
     const dump = Module.page.frameDump();  // draws what is due first
-    // Copied onto a 2D canvas of its own: the screen may be drawn with WebGL2 or in 2D.
-    const canvas = document.getElementById('screen'), copy = document.createElement('canvas');
-    copy.width = canvas.width;
-    copy.height = canvas.height;
-    const context = copy.getContext('2d');
-    context.drawImage(canvas, 0, 0);
-    const image = context.getImageData(0, 0, canvas.width, canvas.height);
+    // A 2D canvas as it is; a WebGL2 one as the last draw left it (see Loaded).
+    const canvas = Module.page.gpu() ? Module.page.shot : document.getElementById('screen');
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     return { dump: Base64(dump), width: canvas.width, height: canvas.height, pixels: Base64(image.data) };
   });
   // The native picture scaled to the canvas's size, as the window scales it.
