@@ -71,14 +71,24 @@ async function CpuShare(browser, ms) {
   return spent / ((performance.now() - start) / 1000) * 100;
 }
 
-// What the game's page hands over: each draw, and each picture put on the canvas or uploaded
-// to the GPU, counted as the page makes them.
+// What the game's page hands over: each picture put on the canvas or uploaded to the GPU, and
+// the frames they make (the uploads of one run of the program's code are one frame).
 function CountUploads() {
   window.uploads = 0;
+  window.framesDrawn = 0;
+  let inFrame = false;
   const Count = (prototype, name) => {
     if (!prototype) return;
     const real = prototype[name];
-    prototype[name] = function (...args) { ++window.uploads; return real.apply(this, args); };
+    prototype[name] = function (...args) {
+      ++window.uploads;
+      if (!inFrame) {
+        inFrame = true;
+        ++window.framesDrawn;
+        queueMicrotask(() => { inFrame = false; });
+      }
+      return real.apply(this, args);
+    };
   };
   Count(window.WebGL2RenderingContext?.prototype, 'texSubImage2D');
   Count(CanvasRenderingContext2D.prototype, 'putImageData');
@@ -109,9 +119,9 @@ async function RulesScreen(browser, url) {
   await Press(page, 'ArrowDown', 'Enter');
   await WaitFor(page, 'Computing process');
   await Pause(1000);
-  const before = await page.evaluate(() => [Module.page.draws, window.uploads, performance.now()]);
+  const before = await page.evaluate(() => [window.framesDrawn, window.uploads, performance.now()]);
   const cpu = await CpuShare(browser, seconds * 1000);
-  const after = await page.evaluate(() => [Module.page.draws, window.uploads, performance.now()]);
+  const after = await page.evaluate(() => [window.framesDrawn, window.uploads, performance.now()]);
   await page.close();
   const wall = (after[2] - before[2]) / 1000;
   return { cpu, frames: (after[0] - before[0]) / wall, uploads: (after[1] - before[1]) / wall };

@@ -165,9 +165,7 @@ void WebHost::View(int width, int height) {
 }
 
 bool WebHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) {
-    // A browser's timer counts whole milliseconds and may wake a little early: rounded up, one
-    // sleep reaches its deadline rather than two (what it oversleeps is not counted).
-    if (wakeNs > realNs) PageSleep(static_cast<double>((wakeNs - realNs + 999'999) / 1'000'000), untilKey ? 1 : 0);
+    if (wakeNs > realNs) PageSleep(Ms(wakeNs - realNs), untilKey ? 1 : 0);
     if (PageHidden()) {
         // Nothing is seen or heard while the page is hidden: the game stops, and carries on
         // from where it was once the page is shown again.

@@ -148,14 +148,15 @@ Module.page = (() => {
   let gl = null, context = null, shape, view;
   const glsl = '#version 300 es\nprecision highp int;';
   // i: the picture's indexes, c: its colours, s: its size, v: the view's. T is a view pixel's tap
-  // along one axis, as SharpScaler makes it: picture pixels x and y, z/256 of y; M mixes as it does.
-  const shaders = [glsl + 'void main(){gl_Position=vec4(vec2(gl_VertexID&1,gl_VertexID>>1)*4.-1.,0,1);}', glsl + `uniform highp usampler2D i,c;uniform ivec2 v;out highp vec4 o;ivec3 T(int j,int p,int n){int m=2*n,e=(2*j+1)*p,k=e/m,d=e%m,h=n<p?n:min(p,n-p);if(d<h&&k>0){k--;d+=m;}return d>m-h&&k<p-1?ivec3(k,k+1,(256*(d-m+h)+h)/(2*h)):ivec3(k,k,0);}uvec4 A(int x,int y){return texelFetch(c,ivec2(texelFetch(i,ivec2(x,y),0).r,0),0);}uvec4 M(uvec4 a,uvec4 b,int w){return(a*uint(256-w)+b*uint(w)+128u)>>8;}void main(){ivec2 f=ivec2(gl_FragCoord.xy),s=textureSize(i,0);ivec3 x=T(f.x,s.x,v.x),y=T(v.y-1-f.y,s.y,v.y);o=vec4(M(M(A(x.x,y.x),A(x.y,y.x),x.z),M(A(x.x,y.y),A(x.y,y.y),x.z),y.z))/255.;}`];
+  // along one axis, as SharpScaler makes it: picture pixels x and y, z/256 of y; M mixes as it
+  // does (its a x (256 - w) + b x w, rounded, is a + (b - a) x w, rounded down: a x 256 is whole).
+  const shaders = [glsl + 'void main(){gl_Position=vec4(gl_VertexID%2*4-1,gl_VertexID/2*4-1,0,1);}', glsl + `uniform highp usampler2D i,c;uniform ivec2 v;out highp vec4 o;ivec3 T(int j,int p,int n){int m=2*n,e=(2*j+1)*p,k=e/m,d=e%m,h=n<p?n:min(p,n-p);if(d<h&&k>0){k--;d+=m;}return d>m-h&&k<p-1?ivec3(k,k+1,(256*(d-m+h)+h)/(2*h)):ivec3(k,k,0);}ivec4 A(int x,int y){return ivec4(texelFetch(c,ivec2(texelFetch(i,ivec2(x,y),0).r,0),0));}ivec4 M(ivec4 a,ivec4 b,int w){return a+((b-a)*w+128>>8);}void main(){ivec2 f=ivec2(gl_FragCoord.xy),s=textureSize(i,0);ivec3 x=T(f.x,s.x,v.x),y=T(v.y-1-f.y,s.y,v.y);o=vec4(M(M(A(x.x,y.x),A(x.y,y.x),x.z),M(A(x.x,y.y),A(x.y,y.y),x.z),y.z))/255.;}`];
   function StartGl() {
     gl = canvas.getContext('webgl2', { antialias: false });
     if (!gl) return;
     const gpu = gl.getExtension('WEBGL_debug_renderer_info'), program = gl.createProgram();
     shaders.forEach((source, i) => {
-      const shader = gl.createShader(i ? gl.FRAGMENT_SHADER : gl.VERTEX_SHADER);
+      const shader = gl.createShader(gl.VERTEX_SHADER - i);  // FRAGMENT_SHADER is the one below
       gl.shaderSource(shader, source);
       gl.compileShader(shader);
       gl.attachShader(program, shader);
@@ -164,7 +165,7 @@ Module.page = (() => {
     // A shader this browser cannot build, or a renderer that draws on the CPU, redrawing every
     // pixel of every frame there (the program's own scaler redraws only what changed): in 2D.
     if (!gl.getProgramParameter(program, gl.LINK_STATUS) ||
-        gpu && /SwiftShader|llvmpipe|softpipe/.test(gl.getParameter(gpu.UNMASKED_RENDERER_WEBGL))) return In2d();
+        gpu && /SwiftShader|llvmpipe/.test(gl.getParameter(gpu.UNMASKED_RENDERER_WEBGL))) return In2d();
     gl.useProgram(program);
     view = gl.getUniformLocation(program, 'v');
     // The picture on texture unit 0, the palette on 1.
@@ -220,7 +221,7 @@ Module.page = (() => {
   // A new pixel density at the same CSS size (another monitor, a zoom) fires no resize: the
   // screen is laid out again at the new one, heard where the browser tells it (a query of the
   // density), else seen at the program's next wake.
-  let density = null;
+  let density;
   function Density() {
     if (density && density.matches) return;
     if (density) Module.touch.Layout();

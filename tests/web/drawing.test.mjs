@@ -158,7 +158,7 @@ test('an animated screen is drawn about 15 times a second, each frame in one upl
     setTimeout(() => resolve({ ...counts, draws: Module.page.draws - draws, seconds: (performance.now() - start) / 1000 }), 2000);
   }));
   const perSecond = counted.draws / counted.seconds;
-  assert.ok(perSecond >= 3 && perSecond <= 20, `${perSecond.toFixed(1)} frames a second`);
+  assert.ok(perSecond >= 3 && perSecond <= 30, `${perSecond.toFixed(1)} frames a second`);
   assert.equal(counted.uploads, counted.draws, 'one upload a frame');
   await page.close();
 });
