@@ -15,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { execFileSync } from 'node:child_process';
-import { Launch, Loaded, PassTitle, Press, Serve, WaitFor } from '../tests/web/harness.mjs';
+import { Launch, PassTitle, Press, Serve, WaitFor } from '../tests/web/harness.mjs';
 
 const directory = path.resolve(process.argv[2] || fileURLToPath(new URL('../build/site', import.meta.url)));
 const rounds = 3, seconds = 5, loads = 5, budget = 100000, goal = 70000;
@@ -109,7 +109,9 @@ async function GamePage(browser, url) {
   await page.evaluateOnNewDocument(CountUploads);
   if (without) await page.evaluateOnNewDocument(WithoutWebGl2);
   await page.goto(url);
-  await Loaded(page);
+  // Loaded without the tests' watch on every draw, which costs time of its own.
+  await page.waitForFunction(() => typeof Module === 'object' && Module.page && Module.page.state !== 'loading',
+                             { timeout: 20000, polling: 25 });
   return page;
 }
 

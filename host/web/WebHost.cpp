@@ -73,23 +73,17 @@ StartDisplay WebHost::DisplayAtStart() {
 
 namespace {
 
-// The one area a frame's changes lie in: it crosses to the page in one piece.
-pixels::Rect Around(const std::vector<pixels::Rect>& areas) {
+// The rows a frame's changes lie in (the renderer gives them top down), whole: they cross to
+// the page in one piece, and the GPU takes whole rows.
+pixels::Rect Around(const std::vector<pixels::Rect>& areas, int width) {
     if (areas.empty()) return {};
-    int left = areas[0].x, top = areas[0].y, right = left + areas[0].width, bottom = top + areas[0].height;
-    for (const pixels::Rect& r : areas) {
-        left = std::min(left, r.x);
-        top = std::min(top, r.y);
-        right = std::max(right, r.x + r.width);
-        bottom = std::max(bottom, r.y + r.height);
-    }
-    return {left, top, right - left, bottom - top};
+    return {0, areas.front().y, width, areas.back().y + areas.back().height - areas.front().y};
 }
 
 }  // namespace
 
 realtime::Drawn WebHost::Draw(const Frame& frame, std::int64_t realNs) {
-    pixels::Rect changed = Around(renderer.Render(frame, realNs));
+    pixels::Rect changed = Around(renderer.Render(frame, realNs), renderer.Width());
     const int width = viewWidth > 0 ? viewWidth : renderer.Width();
     const int height = viewHeight > 0 ? viewHeight : renderer.Height();
     const bool gpu = PageGpu() != 0;

@@ -139,13 +139,14 @@ export async function Loaded(page, timeout = 20000) {
     };
     watched.sleep = (ms, untilKey) => Waiting(untilKey ? 'key' : 'time', sleep.call(watched, ms, untilKey));
     watched.awaitVisible = () => Waiting('visible', awaitVisible.call(watched));
-    // What each draw left on the canvas, copied at once: a WebGL2 canvas keeps its pixels only
-    // until the browser shows them.
+    // What each draw left on a WebGL2 canvas, copied at once: it keeps its pixels only until
+    // the browser shows them.
     const shot = document.createElement('canvas');
     watched.shot = shot;
     watched.draw = (...area) => {
       ++watched.draws;
       draw.apply(watched, area);
+      if (!watched.gpu()) return;
       const canvas = document.getElementById('screen');
       shot.width = canvas.width;
       shot.height = canvas.height;
