@@ -146,7 +146,7 @@ export async function Loaded(page, timeout = 20000) {
     watched.draw = (...area) => {
       ++watched.draws;
       draw.apply(watched, area);
-      if (!watched.gpu()) return;
+      if (!watched.gpu?.()) return;
       const canvas = document.getElementById('screen');
       shot.width = canvas.width;
       shot.height = canvas.height;
@@ -247,7 +247,7 @@ export async function CanvasAgainstNative(page) {
     };
     const dump = Module.page.frameDump();  // draws what is due first
     // A 2D canvas as it is; a WebGL2 one as the last draw left it (see Loaded).
-    const canvas = Module.page.gpu() ? Module.page.shot : document.getElementById('screen');
+    const canvas = Module.page.gpu?.() ? Module.page.shot : document.getElementById('screen');
     const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     return { dump: Base64(dump), width: canvas.width, height: canvas.height, pixels: Base64(image.data) };
   });
