@@ -9,7 +9,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import zlib from 'node:zlib';
+import { execFileSync } from 'node:child_process';
 import { Launch, OpenGame, Press, Serve, WaitFor } from '../tests/web/harness.mjs';
 
 const directory = path.resolve(process.argv[2] || fileURLToPath(new URL('../build/site', import.meta.url)));
@@ -92,7 +92,8 @@ try {
   for (const name of fs.readdirSync(directory)) {
     if (/\.(png|ico|svg)$/.test(name)) continue;
     const bytes = fs.readFileSync(path.join(directory, name));
-    const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+    // By gzip itself, as tests/web/size.sh counts (its deflate is not zlib's).
+    const gz = execFileSync('gzip', ['-9c'], { input: bytes, maxBuffer: 1 << 26 }).length;
     console.log('  %s: %d bytes, %d compressed', name, bytes.length, gz);
     raw += bytes.length;
     packed += gz;

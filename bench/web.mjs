@@ -1,105 +1,217 @@
-// Figures of the web page in headless Chromium: load to first frame, cold, side by side with a
-// reference page that draws a 1024x768 canvas; the page's CPU on the title and while the menu
-// waits (the renderer's main thread, from Performance.getMetrics); and the site's size,
-// compressed.
-// usage: node bench/web.mjs [page-directory]
+// The page against two reference pages, side by side in one headless Chromium: an empty page,
+// and a page that puts a 1024 x 768 picture on a canvas 15 times a second (one 16-pixel band of
+// it changed each time, as a line of text would be). Each figure is taken in turns, the game's
+// page and its reference one after the other, `rounds` times, and given as the range seen:
+//  - the rules screen (numbers drawn anew on every pass): the CPU of all the browser's
+//    processes, from /proc, against the canvas page; what the page does there: frames drawn and
+//    pictures handed to the canvas or the GPU, a second;
+//  - the menu waiting for a key: the CPU of all the browser's processes, against the empty page;
+//  - load to first frame, cold (a fresh browser context each time: no cache, no service
+//    worker), against the canvas page's first frame;
+//  - the site's size, each file compressed by gzip -9, against its budget.
+// usage: node bench/web.mjs [site-directory]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import zlib from 'node:zlib';
-import { Launch, OpenGame, PassTitle, Serve, WaitFor } from '../tests/web/harness.mjs';
+import { execFileSync } from 'node:child_process';
+import { Launch, PassTitle, Press, Serve, WaitFor } from '../tests/web/harness.mjs';
 
 const directory = path.resolve(process.argv[2] || fileURLToPath(new URL('../build/site', import.meta.url)));
-const loads = 9, seconds = 5;
-
+const rounds = 3, seconds = 5, loads = 5, budget = 100000, goal = 70000;
 const Pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const Median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// The share of one core the page's main thread spent over `ms`.
-async function CpuShare(page, ms) {
-  const cdp = await page.createCDPSession();
-  await cdp.send('Performance.enable');
-  const Busy = async () => {
-    const { metrics } = await cdp.send('Performance.getMetrics');
-    return Object.fromEntries(metrics.map(({ name, value }) => [name, value]));
-  };
-  const before = await Busy();
-  await Pause(ms);
-  const after = await Busy();
-  await cdp.detach();
-  const wall = after.Timestamp - before.Timestamp;
-  return { task: (after.TaskDuration - before.TaskDuration) / wall * 100, script: (after.ScriptDuration - before.ScriptDuration) / wall * 100 };
-}
-
-// The reference: a page that draws a 1024x768 canvas 15 times a second, its first frame at once.
-const referencePage = `<!doctype html><html><body style="margin:0;background:#000">
-<canvas id="screen" width="1024" height="768"></canvas>
-<script>
-const context = document.getElementById('screen').getContext('2d');
-const image = context.createImageData(1024, 768);
+// The reference pages, served from a folder of their own.
+const canvasPage = `<!doctype html><meta charset="utf-8"><title>canvas</title>
+<style>html,body{margin:0;background:#000}</style><canvas id="c" width="1024" height="768"></canvas><script>
+const context = document.getElementById('c').getContext('2d', { alpha: false });
+const image = context.createImageData(1024, 768), pixels = new Uint32Array(image.data.buffer);
+pixels.fill(0xff000000);
 let frame = 0;
-window.firstFrameMs = null;
+window.frames15 = 0;
 function Draw() {
-  image.data.fill(++frame & 255);
+  const band = (frame * 16) % 768;
+  pixels.fill(0xff000000 | (frame * 0x10101 & 0xffffff), band * 1024, (band + 16) * 1024);
   context.putImageData(image, 0, 0);
-  if (firstFrameMs === null) firstFrameMs = performance.now();
+  if (frame++ === 0) window.firstFrameMs = performance.now();
+  ++window.frames15;
+  setTimeout(Draw, 1000 / 15);
 }
 Draw();
-setInterval(Draw, 1000 / 15);
-</script></body></html>`;
+</script>`;
+const emptyPage = '<!doctype html><meta charset="utf-8"><title>empty</title>';
+const references = fs.mkdtempSync(path.join(os.tmpdir(), 'numirax-references-'));
+fs.writeFileSync(path.join(references, 'index.html'), emptyPage);
+fs.writeFileSync(path.join(references, 'canvas.html'), canvasPage);
 
-// Milliseconds from the start of navigation to the first frame, cold: a context of its own,
-// so no HTTP cache nor service worker of an earlier load serves anything.
-async function FirstFrameMs(browser, url, firstFrame) {
+// CPU time of each of the browser's processes, in seconds, by process id.
+const tick = 100;  // USER_HZ, as /proc counts
+function BrowserCpu(browser) {
+  const root = browser.process().pid, parents = new Map(), cpu = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(name), Number(fields[1]));
+      cpu.set(Number(name), (Number(fields[11]) + Number(fields[12])) / tick);
+    } catch { /* gone meanwhile */ }
+  }
+  const InTree = (pid) => { for (let p = pid; p > 1; p = parents.get(p)) if (p === root) return true; return false; };
+  return new Map([...cpu].filter(([pid]) => InTree(pid)));
+}
+// The share of a core all the browser's processes take over `ms` (a process that ends
+// meanwhile is not counted; one that starts is, whole).
+async function CpuShare(browser, ms) {
+  const before = BrowserCpu(browser), start = performance.now();
+  await Pause(ms);
+  let spent = 0;
+  for (const [pid, seconds] of BrowserCpu(browser)) spent += seconds - (before.get(pid) ?? 0);
+  return spent / ((performance.now() - start) / 1000) * 100;
+}
+
+// What the game's page hands over: each picture put on the canvas or uploaded to the GPU, and
+// the frames they make (the uploads of one run of the program's code are one frame).
+function CountUploads() {
+  window.uploads = 0;
+  window.framesDrawn = 0;
+  let inFrame = false;
+  const Count = (prototype, name) => {
+    if (!prototype) return;
+    const real = prototype[name];
+    prototype[name] = function (...args) {
+      ++window.uploads;
+      if (!inFrame) {
+        inFrame = true;
+        ++window.framesDrawn;
+        queueMicrotask(() => { inFrame = false; });
+      }
+      return real.apply(this, args);
+    };
+  };
+  Count(window.WebGL2RenderingContext?.prototype, 'texSubImage2D');
+  Count(CanvasRenderingContext2D.prototype, 'putImageData');
+}
+
+// NUMIRAX_BENCH_2D=1: the page as a browser without WebGL2 runs it.
+const without = process.env.NUMIRAX_BENCH_2D === '1';
+function WithoutWebGl2() {
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+    return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+  };
+}
+
+async function GamePage(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  await page.evaluateOnNewDocument(CountUploads);
+  if (without) await page.evaluateOnNewDocument(WithoutWebGl2);
+  await page.goto(url);
+  // Loaded without the tests' watch on every draw, which costs time of its own.
+  await page.waitForFunction(() => typeof Module === 'object' && Module.page && Module.page.state !== 'loading',
+                             { timeout: 20000, polling: 25 });
+  return page;
+}
+
+async function RulesScreen(browser, url) {
+  const page = await GamePage(browser, url);
+  await PassTitle(page);
+  await Press(page, 'ArrowDown', 'Enter');
+  await WaitFor(page, 'Computing process');
+  await Pause(1000);
+  const before = await page.evaluate(() => [window.framesDrawn, window.uploads, performance.now()]);
+  const cpu = await CpuShare(browser, seconds * 1000);
+  const after = await page.evaluate(() => [window.framesDrawn, window.uploads, performance.now()]);
+  await page.close();
+  const wall = (after[2] - before[2]) / 1000;
+  return { cpu, frames: (after[0] - before[0]) / wall, uploads: (after[1] - before[1]) / wall };
+}
+
+async function MenuWaiting(browser, url) {
+  const page = await GamePage(browser, url);
+  await PassTitle(page);
+  await Pause(1000);
+  const cpu = await CpuShare(browser, seconds * 1000);
+  await page.close();
+  return cpu;
+}
+
+async function Reference(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  await page.goto(url);
+  await Pause(1000);
+  const cpu = await CpuShare(browser, seconds * 1000);
+  await page.close();
+  return cpu;
+}
+
+// Load to first frame in a fresh context: nothing cached.
+async function FirstFrame(browser, url, read) {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.setViewport({ width: 1024, height: 768 });
     await page.goto(url);
-    await page.waitForFunction(`(${firstFrame}) != null`, { timeout: 20000, polling: 5 });
-    return await page.evaluate(firstFrame);
+    await page.waitForFunction(read, { timeout: 20000, polling: 10 });
+    return await page.evaluate(read);
   } finally {
     await context.close();
   }
 }
 
-const referenceDirectory = fs.mkdtempSync(path.join(os.tmpdir(), 'numirax-reference-'));
-fs.writeFileSync(path.join(referenceDirectory, 'index.html'), referencePage);
-const server = await Serve(directory);
-const reference = await Serve(referenceDirectory);
+const Range = (values, digits) => {
+  const low = Math.min(...values), high = Math.max(...values);
+  return low.toFixed(digits) === high.toFixed(digits) ? low.toFixed(digits) : `${low.toFixed(digits)}–${high.toFixed(digits)}`;
+};
+const Ratio = (ours, theirs) => {
+  const low = Math.min(...ours) / Math.max(...theirs), high = Math.max(...ours) / Math.min(...theirs);
+  return `×${low.toFixed(1)}–${high.toFixed(1)}`;
+};
+
+const game = await Serve(directory), reference = await Serve(references);
 const browser = await Launch();
 try {
-  // Turn about, so that both see the same moments of a shared machine.
-  const firstFrames = [], referenceFrames = [];
-  for (let i = 0; i < loads; ++i) {
-    firstFrames.push(await FirstFrameMs(browser, server.url, 'window.Module?.page?.firstFrameMs'));
-    referenceFrames.push(await FirstFrameMs(browser, reference.url, 'window.firstFrameMs'));
+  const rules = [], canvas = [], menu = [], empty = [], ourFrames = [], theirFrames = [];
+  for (let round = 0; round < rounds; ++round) {
+    rules.push(await RulesScreen(browser, game.url));
+    canvas.push(await Reference(browser, `${reference.url}canvas.html`));
+    menu.push(await MenuWaiting(browser, game.url));
+    empty.push(await Reference(browser, reference.url));
   }
-  const page = await OpenGame(browser, server.url);
-  await WaitFor(page, 'Appuyez sur une touche pour commencer');
-  const title = await CpuShare(page, seconds * 1000);
-  await PassTitle(page);
-  await WaitFor(page, 'Quitter');
-  await Pause(1000);
-  const menu = await CpuShare(page, seconds * 1000);
-  await page.close();
+  for (let load = 0; load < loads; ++load) {
+    ourFrames.push(await FirstFrame(browser, game.url, () => window.Module?.page?.firstFrameMs));
+    theirFrames.push(await FirstFrame(browser, `${reference.url}canvas.html`, () => window.firstFrameMs));
+  }
 
-  console.log('load to first frame, cold: median %s ms, worst %s ms over %d loads; the canvas reference %s ms, worst %s ms: x%s (goal: at most x2)',
-              Median(firstFrames).toFixed(0), Math.max(...firstFrames).toFixed(0), loads,
-              Median(referenceFrames).toFixed(0), Math.max(...referenceFrames).toFixed(0),
-              (Median(firstFrames) / Median(referenceFrames)).toFixed(1));
-  console.log('title animating:     %s %% of a core (scripts %s %%)', title.task.toFixed(2), title.script.toFixed(2));
-  console.log('menu idle %d s:       %s %% of a core (scripts %s %%) (goal: < 0.5 %%)', seconds, menu.task.toFixed(3), menu.script.toFixed(3));
-  // Each file as a server sends it compressed: gzip -9, as the budget counts it.
-  const files = fs.readdirSync(directory).filter((name) => !/\.(png|ico|svg)$/.test(name));
-  const Packed = (name) => zlib.gzipSync(fs.readFileSync(path.join(directory, name)), { level: 9 }).length;
-  const site = files.reduce((sum, name) => sum + Packed(name), 0);
-  console.log('site, gzip -9:       %d bytes (%s), %s of the 70,000 budget',
-              site, files.map((name) => `${name} ${Packed(name)}`).join(', '), (site / 70000 * 100).toFixed(0) + ' %');
+  // By gzip itself, as tests/web/size.sh counts (its deflate is not zlib's).
+  let packed = 0;
+  for (const name of fs.readdirSync(directory)) {
+    if (/\.(png|ico|svg)$/.test(name)) continue;
+    packed += execFileSync('gzip', ['-9c', path.join(directory, name)], { maxBuffer: 1 << 26 }).length;
+  }
+
+  const rulesCpu = rules.map((r) => r.cpu);
+  console.log('| | NUMIRAX page | Reference | Ratio |');
+  console.log('|---|---|---|---|');
+  console.log(`| Rules screen, all browser processes | ${Range(rulesCpu, 2)} % of a core | 15 fps canvas ${Range(canvas, 2)} % | ${Ratio(rulesCpu, canvas)} |`);
+  console.log(`| Rules screen, what the page does | ${Range(rules.map((r) => r.frames), 1)} frames a second, ${Range(rules.map((r) => r.uploads), 1)} uploads a second | 15 frames a second | ×${(Median(rules.map((r) => r.frames)) / 15).toFixed(2)} |`);
+  console.log(`| Menu waiting | ${Range(menu, 2)} % | empty page ${Range(empty, 2)} % | ${Ratio(menu, empty)} |`);
+  console.log(`| Load to first frame (cold) | ${Range(ourFrames, 0)} ms (median ${Median(ourFrames).toFixed(0)}) | canvas page ${Range(theirFrames, 0)} ms (median ${Median(theirFrames).toFixed(0)}) | ×${(Median(ourFrames) / Median(theirFrames)).toFixed(1)} (medians) |`);
+  console.log(`| Site, gzip -9 (every file but the icons) | ${packed.toLocaleString('en')} bytes | budget ${budget.toLocaleString('en')} (goal ${goal.toLocaleString('en')}) | ${(packed / budget * 100).toFixed(0)} % of it |`);
+  console.log(`(${rounds} rounds of ${seconds} s, taken in turns; ${loads} cold loads each; drawn with ${await DrawnWith(browser, game.url)})`);
 } finally {
   await browser.close();
-  await server.close();
+  await game.close();
   await reference.close();
-  fs.rmSync(referenceDirectory, { recursive: true, force: true });
+  fs.rmSync(references, { recursive: true, force: true });
+}
+
+async function DrawnWith(browser, url) {
+  const page = await GamePage(browser, url);
+  const gpu = await page.evaluate(() => (Module.page.gpu ? Module.page.gpu() : false));
+  await page.close();
+  return gpu ? 'WebGL2' : 'the 2D canvas';
 }

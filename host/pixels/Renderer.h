@@ -73,6 +73,8 @@ public:
     int Height() const { return height; }
     const std::uint8_t* Indexed() const { return indexed.data(); }
     const std::uint32_t* Pixels() const { return pixels.data(); }
+    // The 256 colours `Pixels()` is drawn in, packed as it is.
+    const std::uint32_t* Colours() const { return packed.data(); }
     // When the last rendered frame next looks different by blinking alone; `never` if it has
     // nothing that blinks.
     std::int64_t NextChangeNs(std::int64_t nowNs) const;

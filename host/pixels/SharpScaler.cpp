@@ -1,7 +1,6 @@
 #include "host/pixels/SharpScaler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace numirax::pixels {
@@ -28,17 +27,29 @@ void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint
 
 }  // namespace
 
+// In units of 1 / (2 x picture) of a viewport pixel, so that all is whole numbers (the page's
+// shader computes the same taps the same way): viewport pixel x has its centre at
+// (2x + 1) x picture, and picture pixels meet every 2 x view. Where two picture pixels meet,
+// a ramp of at most one viewport pixel blends them, narrower below twice the size, so that
+// every picture pixel keeps at least one viewport pixel of its own and at most one blended
+// pixel lies between two. Below the picture's own size, it blends between pixel centres.
 std::vector<SharpScaler::Tap> SharpScaler::Taps(int picture, int view) {
     std::vector<Tap> taps(static_cast<std::size_t>(std::max(view, 0)));
-    const int factor = std::max(1, view / picture), enlarged = picture * factor;
+    if (picture <= 0) return taps;
+    const int halfRamp = view >= picture ? std::min(picture, view - picture) : view;
     for (int x = 0; x < view; ++x) {
-        // The centre of viewport pixel x on the enlarged picture, between two of its pixels.
-        const double at = std::clamp((x + 0.5) * enlarged / view - 0.5, 0.0, enlarged - 1.0);
-        const int left = static_cast<int>(std::floor(at)), right = std::min(left + 1, enlarged - 1);
+        const int centre = (2 * x + 1) * picture;
+        int under = centre / (2 * view), along = centre - under * 2 * view;
+        // Just past a meeting point: the ramp from the pixel before.
+        if (along < halfRamp && under > 0) {
+            --under;
+            along += 2 * view;
+        }
         Tap& tap = taps[static_cast<std::size_t>(x)];
-        tap.first = left / factor;
-        tap.second = right / factor;
-        tap.weight = tap.first == tap.second ? 0 : static_cast<std::uint32_t>(std::lround((at - left) * 256));
+        tap = {under, under, 0};
+        if (along > 2 * view - halfRamp && under < picture - 1)
+            tap = {under, under + 1,
+                   static_cast<std::uint32_t>((256 * (along - 2 * view + halfRamp) + halfRamp) / (2 * halfRamp))};
         if (tap.weight == 256) tap = {tap.second, tap.second, 0};
         if (tap.weight == 0) tap.second = tap.first;
     }

@@ -1,8 +1,10 @@
 #pragma once
-// The picture scaled into the viewport, sharply: as if it were first enlarged by whole numbers
-// of pixels (nearest, so every pixel stays a block of equal size) and the enlarged picture
-// then smoothed to the viewport's size, which blurs only the edges between pixels and keeps
-// every row as thick as its neighbours. At a whole-number scale it is nearest sampling.
+// The picture scaled into the viewport, sharply: each picture pixel a block of viewport pixels
+// of its own, and where two meet at most one viewport pixel blended between them, weighted by
+// how far it lies to each side, so every row stays about as thick as its neighbours and a
+// one-pixel stroke keeps at least one fully lit row or column at any scale of 1 or more. At a
+// whole-number scale it is nearest sampling. The window and the page (whose shader computes
+// the same taps) show the same picture.
 //
 // Each viewport pixel depends on at most two picture pixels per axis, found in tables made
 // once per size, so the viewport pixels under a changed cell can be computed on their own

@@ -132,8 +132,9 @@ protected:
     const Frame& HeldFrame() const { return held; }
     std::int64_t LastShownNs() const { return lastShownNs; }
 
-    // Polls, then draws what is due: everything that can happen at `realNs`.
-    void Serve(std::int64_t realNs, bool woken);
+    // Polls, then draws what is due (unless not `drawing`): everything that can happen at
+    // `realNs`. One copy for its three callers (the page's download is smaller for it).
+    [[gnu::noinline]] void Serve(std::int64_t realNs, bool woken, bool drawing = true);
     // The earliest of `targetNs` and the moments something falls due.
     std::int64_t NextWakeNs(std::int64_t targetNs) const;
 
@@ -199,10 +200,10 @@ void RealTimeHost<Surface>::Arrive(const Keystroke& key) {
 }
 
 template <class Surface>
-void RealTimeHost<Surface>::Serve(std::int64_t realNs, bool woken) {
+void RealTimeHost<Surface>::Serve(std::int64_t realNs, bool woken, bool drawing) {
     Self().Poll(realNs, woken);
     if (realNs >= blinkDueNs) dirty = true;
-    if (dirty && !Self().OutputBusy() && realNs >= drawFromNs)
+    if (drawing && dirty && !Self().OutputBusy() && realNs >= drawFromNs)
         DrawHeld(realNs);
     else if (Self().ReadsFrames() && havePicture && realNs >= reader.NextDueNs())
         Read(realNs);
@@ -293,25 +294,25 @@ std::int64_t RealTimeHost<Surface>::WaitUntil(std::int64_t nowNs, std::int64_t d
     // real time: the console's passes then come in bursts, with one sleep and one frame after
     // each, rather than a wakeup at every sync.
     const bool leads = Surface::pace.leadAllowedNs > 0 && !untilKey;
-    if (leads && pacer.RealFor(deadlineNs) - realNs < Surface::pace.leadAllowedNs) {
-        Serve(realNs, false);
-        return nowNs;
-    }
+    const bool ahead = leads && pacer.RealFor(deadlineNs) - realNs < Surface::pace.leadAllowedNs;
     // A short catch-up after a burst draws once, at its end: the grid cannot change meanwhile
     // (the surface's own deadlines still come on time). A longer wait (a pause, a wait for a
     // key) serves every frame and blink on time.
     const bool catchUp = leads && pacer.RealFor(deadlineNs) - realNs < Surface::pace.leadAllowedNs + Surface::pace.frameIntervalNs;
     bool woken = false;
     for (;;) {
-        Serve(realNs, woken);
+        // Recomputed on every pass: time spent hidden moves the target.
+        const std::int64_t targetNs = pacer.RealFor(deadlineNs);
+        const bool due = realNs >= targetNs - Surface::pace.slackNs;
+        // A catch-up draws at its end only, however often the surface's own deadlines wake it.
+        Serve(realNs, woken, ahead || !catchUp || due);
+        if (ahead) return nowNs;  // served once, without a sleep
         // A key ends a wait for one, and a catch-up too: the console, already ahead, answers
         // it at once rather than at the end of the lead. A longer wait without a key awaited
         // lasts, so that keys typed without end cannot run virtual time away.
         if ((untilKey || catchUp) && !arrived.empty()) break;
         if (untilKey && pasteFeed.Waiting()) break;  // the console takes it next
-        // Recomputed on every pass: time spent hidden moves the target.
-        const std::int64_t targetNs = pacer.RealFor(deadlineNs);
-        if (realNs >= targetNs - Surface::pace.slackNs) break;
+        if (due) break;
         const std::int64_t wakeNs = catchUp ? std::min(targetNs, Self().PollDueNs()) : NextWakeNs(targetNs);
         woken = Self().Sleep(realNs, std::max(realNs, wakeNs), untilKey);
         realNs = NowNs();

@@ -12,10 +12,13 @@
 
 // The page's half of the host lives in page.js as `Module.page`.
 // clang-format off
-// `pixels` holds the w x h area at (x, y) of a canvas of width x height.
-EM_JS(void, PageDraw, (const void* pixels, int width, int height, int x, int y, int w, int h), {
-    Module.page.draw(pixels, width, height, x, y, w, h);
+// `pixels` holds the w x h area at (x, y) of a canvas of width x height: scaled colours for the
+// 2D canvas, or, where the page draws with its GPU (`PageGpu`), rows y..y+h-1 of the w x x
+// picture's palette indexes, with its 256 colours in `palette` (else null).
+EM_JS(void, PageDraw, (const void* pixels, int width, int height, int x, int y, int w, int h, const void* palette), {
+    Module.page.draw(...arguments);
 });
+EM_JS(int, PageGpu, (), { return Module.page.gpu(); });
 EM_ASYNC_JS(void, PageSleep, (double ms, int untilKey), {
     await Module.page.sleep(ms, untilKey);
 });
@@ -24,7 +27,7 @@ EM_JS(void, PageSay, (const char* utf8, int newScreen), { Module.page.say(UTF8To
 EM_JS(void, PageLineHeard, (char* utf8, int size), { stringToUTF8(Module.reading.PageLine(), utf8, size); });
 EM_JS(void, PageMirror, (const char* utf8), { Module.page.mirror(UTF8ToString(utf8)); });
 EM_JS(void, PageLineInput, (int kind), { Module.page.lineInput(kind); });
-EM_JS(int, PageHidden, (), { return Module.page.hidden() ? 1 : 0; });
+EM_JS(int, PageHidden, (), { return Module.page.hidden(); });
 EM_ASYNC_JS(void, PageAwaitVisible, (), { await Module.page.awaitVisible(); });
 EM_JS(int, PageTimeOfDay, (), {
     const now = new Date();
@@ -33,7 +36,7 @@ EM_JS(int, PageTimeOfDay, (), {
 });
 EM_JS(int, PageAudioRate, (), { return Module.page.audioRate(); });
 EM_JS(void, PageAudioStart, (double zeroMs), { Module.page.audioStart(zeroMs); });
-EM_JS(void, PagePlay, (const std::int16_t* samples, int count, double first), { Module.page.play(samples, count, first); });
+EM_JS(void, PagePlay, (const std::int16_t* samples, int count, double first), { Module.page.play(...arguments); });
 EM_JS(void, PageAudioStop, (), { Module.page.audioStop(); });
 EM_JS(void, PageReport, (const char* utf8), { Module.page.report(UTF8ToString(utf8)); });
 EM_ASYNC_JS(void, PageAwaitRestart, (), { await Module.page.awaitRestart(); });
@@ -71,21 +74,37 @@ StartDisplay WebHost::DisplayAtStart() {
     return start;
 }
 
+namespace {
+
+// The rows a frame's changes lie in (the renderer gives them top down), whole: they cross to
+// the page in one piece, and the GPU takes whole rows.
+pixels::Rect Around(const std::vector<pixels::Rect>& areas, int width) {
+    if (areas.empty()) return {};
+    return {0, areas.front().y, width, areas.back().y + areas.back().height - areas.front().y};
+}
+
+}  // namespace
+
 realtime::Drawn WebHost::Draw(const Frame& frame, std::int64_t realNs) {
-    const std::vector<pixels::Rect>& damage = renderer.Render(frame, realNs);
+    pixels::Rect changed = Around(renderer.Render(frame, realNs), renderer.Width());
     const int width = viewWidth > 0 ? viewWidth : renderer.Width();
     const int height = viewHeight > 0 ? viewHeight : renderer.Height();
-    bool shown = !damage.empty();
-    if (!scaler.Fits(renderer.Width(), renderer.Height(), width, height)) {
+    const bool gpu = PageGpu() != 0;
+    if (gpu != onGpu || !scaler.Fits(renderer.Width(), renderer.Height(), width, height)) {
         scaler.Configure(renderer.Width(), renderer.Height(), width, height);
+        onGpu = gpu;
         shownWidth = width;
         shownHeight = height;
-        Show({0, 0, renderer.Width(), renderer.Height()});
-        shown = true;
-    } else {
-        for (const pixels::Rect& r : damage) Show(r);
+        changed = {0, 0, renderer.Width(), renderer.Height()};
+    }
+    if (changed.width > 0 && changed.height > 0) {
+        if (gpu)
+            Upload(changed);
+        else
+            Show(changed);
     }
     Read(frame, realNs);
+    const bool shown = changed.width > 0 && changed.height > 0;
     return {shown ? realtime::DrawOutcome::Shown : realtime::DrawOutcome::Unchanged, renderer.NextChangeNs(realNs)};
 }
 
@@ -95,7 +114,13 @@ void WebHost::Show(const pixels::Rect& changed) {
     // Only the area crosses to the page: a browser converts all it is handed.
     scaled.resize(static_cast<std::size_t>(area.width) * area.height);
     scaler.Scale(renderer.Pixels(), area, scaled.data(), area.width);
-    PageDraw(scaled.data(), shownWidth, shownHeight, area.x, area.y, area.width, area.height);
+    PageDraw(scaled.data(), shownWidth, shownHeight, area.x, area.y, area.width, area.height, nullptr);
+}
+
+// The GPU scales: the changed rows of indexes go up as they are, with the palette.
+void WebHost::Upload(const pixels::Rect& changed) {
+    const std::uint8_t* rows = renderer.Indexed() + static_cast<std::size_t>(changed.y) * renderer.Width();
+    PageDraw(rows, shownWidth, shownHeight, renderer.Height(), changed.y, renderer.Width(), changed.height, renderer.Colours());
 }
 
 void WebHost::Read(const Frame& frame, std::int64_t realNs) {
@@ -120,7 +145,9 @@ void WebHost::Poll(std::int64_t realNs, bool) {
 
 std::int64_t WebHost::PollDueNs() const {
     std::int64_t due = reader.NextDueNs();
-    if (mirrorWaiting) due = std::min(due, mirroredAtNs + mirrorIntervalNs);
+    // On a screen that keeps changing, the next frame brings the twin up to date; a wake of its
+    // own, a little later, is for a screen that stopped, and is not an extra frame between.
+    if (mirrorWaiting) due = std::min(due, mirroredAtNs + mirrorIntervalNs + realtime::burstLeadNs + pace.frameIntervalNs);
     return due;
 }
 
@@ -128,8 +155,10 @@ void WebHost::View(int width, int height) {
     viewWidth = std::clamp(width, 0, largestView);
     viewHeight = std::clamp(height, 0, largestView);
     if (viewWidth == 0 || viewHeight == 0) viewWidth = viewHeight = 0;
-    // Drawn at once, also while the program waits between runs.
-    if (HasPicture()) Draw(HeldFrame(), NowNs());
+    // Drawn at once, also while the program waits between runs, as a frame like any other (its
+    // time is the one the frame's blinking was drawn at).
+    RedrawAtOnce();
+    DrawWaiting(NowNs());
 }
 
 bool WebHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) {

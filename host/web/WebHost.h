@@ -46,8 +46,11 @@ public:
 
 private:
     // A browser's timer cannot sleep for less than about half a millisecond; what it oversleeps
-    // is not counted, so a tune keeps to its ticks.
-    static constexpr realtime::Pace pace{.slackNs = 500'000, .overrunCounts = false};
+    // is not counted, so a tune keeps to its ticks. The lead is the terminal's and the window's:
+    // an animated screen is drawn about 15 times a second, each frame after one sleep, and a
+    // sleep (the stack unwound and rewound) is what costs the page most.
+    static constexpr realtime::Pace pace{
+        .leadAllowedNs = realtime::burstLeadNs, .slackNs = 500'000, .overrunCounts = false};
 
     static constexpr int largestView = 4096;
     // The screen's text twin changes this often at most, however fast the counters run.
@@ -58,8 +61,10 @@ private:
     void Poll(std::int64_t realNs, bool);
     std::int64_t PollDueNs() const;
     realtime::Drawn Draw(const Frame& frame, std::int64_t realNs);
-    // Scales the picture's pixels in `changed` and puts them on the canvas.
+    // Scales the picture's pixels in `changed` and puts them on the 2D canvas.
     void Show(const pixels::Rect& changed);
+    // Hands the rows of `changed` to the page's GPU, which scales them itself.
+    void Upload(const pixels::Rect& changed);
     // The screen for assistive technology: its text twin, what a screen reader should say,
     // and what the line being typed is read as.
     void Read(const Frame& frame, std::int64_t realNs);
@@ -79,6 +84,7 @@ private:
     std::vector<std::uint32_t> scaled;  // the area being put on the canvas
     int viewWidth = 0, viewHeight = 0;    // asked for by the page
     int shownWidth = 0, shownHeight = 0;  // what the canvas holds
+    bool onGpu = false;                   // drawn by the page's GPU
     reading::ScreenReader reader;
     std::string mirrored;
     std::int64_t mirroredAtNs = 0;

@@ -2,8 +2,7 @@
 // and the pause between runs. The program's half calls these as Module.page.
 Module.noInitialRun = true;
 Module.page = (() => {
-  const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
+  let canvas = document.getElementById('screen');
   const message = document.getElementById('message');
   const messageText = document.getElementById('message-text');
   const report = document.getElementById('report');
@@ -142,6 +141,95 @@ Module.page = (() => {
     if (audio) ArmSuspend();
   }
 
+  // Drawing. With WebGL2 the program hands over the picture's palette indexes (only the rows
+  // that changed) and its palette, and the shader scales them with the scaler's own taps and
+  // rounding, so the picture is the one the 2D canvas would get, scaled by the program. A lost
+  // context gives way to a fresh canvas drawn in 2D.
+  let gl = null, context = null, shape, view;
+  const glsl = '#version 300 es\nprecision highp int;';
+  // i: the picture's indexes, c: its colours, s: its size, v: the view's. T is a view pixel's tap
+  // along one axis, as SharpScaler makes it: picture pixels x and y, z/256 of y; M mixes as it
+  // does (its a x (256 - w) + b x w, rounded, is a + (b - a) x w, rounded down: a x 256 is whole).
+  const shaders = [glsl + 'void main(){gl_Position=vec4(gl_VertexID%2*4-1,gl_VertexID/2*4-1,0,1);}', glsl + `uniform highp usampler2D i,c;uniform ivec2 v;out highp vec4 o;ivec3 T(int j,int p,int n){int m=2*n,e=(2*j+1)*p,k=e/m,d=e%m,h=n<p?n:min(p,n-p);if(d<h&&k>0){k--;d+=m;}return d>m-h&&k<p-1?ivec3(k,k+1,(256*(d-m+h)+h)/(2*h)):ivec3(k,k,0);}ivec4 A(int x,int y){return ivec4(texelFetch(c,ivec2(texelFetch(i,ivec2(x,y),0).r,0),0));}ivec4 M(ivec4 a,ivec4 b,int w){return a+((b-a)*w+128>>8);}void main(){ivec2 f=ivec2(gl_FragCoord.xy),s=textureSize(i,0);ivec3 x=T(f.x,s.x,v.x),y=T(v.y-1-f.y,s.y,v.y);o=vec4(M(M(A(x.x,y.x),A(x.y,y.x),x.z),M(A(x.x,y.y),A(x.y,y.y),x.z),y.z))/255.;}`];
+  function StartGl() {
+    gl = canvas.getContext('webgl2', { antialias: false });
+    if (!gl) return;
+    const gpu = gl.getExtension('WEBGL_debug_renderer_info'), program = gl.createProgram();
+    shaders.forEach((source, i) => {
+      const shader = gl.createShader(gl.VERTEX_SHADER - i);  // FRAGMENT_SHADER is the one below
+      gl.shaderSource(shader, source);
+      gl.compileShader(shader);
+      gl.attachShader(program, shader);
+    });
+    gl.linkProgram(program);
+    // A shader this browser cannot build, or a renderer that draws on the CPU, redrawing every
+    // pixel of every frame there (the program's own scaler redraws only what changed): in 2D.
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS) ||
+        gpu && /SwiftShader|llvmpipe/.test(gl.getParameter(gpu.UNMASKED_RENDERER_WEBGL))) return In2d();
+    gl.useProgram(program);
+    view = gl.getUniformLocation(program, 'v');
+    // The picture on texture unit 0, the palette on 1.
+    gl.uniform1i(gl.getUniformLocation(program, 'c'), 1);
+    for (const unit of [1, 0]) {
+      gl.activeTexture(gl.TEXTURE0 + unit);
+      gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+    }
+    gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+    canvas.addEventListener('webglcontextlost', In2d);
+  }
+  // A fresh canvas in the lost one's place, with its attributes and its focus; the layout,
+  // which holds the lost one, sizes the fresh one through it.
+  function In2d() {
+    gl = null;
+    const lost = canvas, focused = document.activeElement === lost;
+    canvas = lost.cloneNode();
+    Object.defineProperty(lost, 'style', { value: canvas.style });
+    canvas.addEventListener('pointerdown', Pointed);
+    lost.replaceWith(canvas);
+    if (focused) canvas.focus();
+    Module.touch.Layout();
+  }
+  function Draw(pixels, width, height, x, y, w, h, palette) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    if (!gl) {
+      context = context || canvas.getContext('2d', { alpha: false });
+      context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h), x, y);
+    } else {
+      gl.activeTexture(gl.TEXTURE1);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8UI, 256, 1, 0, gl.RGBA_INTEGER, gl.UNSIGNED_BYTE, HEAPU8.subarray(palette, palette + 1024));
+      gl.activeTexture(gl.TEXTURE0);
+      // Here the picture is w x x, and y..y+h-1 the rows that changed.
+      if (shape !== w * 4096 + x) {
+        shape = w * 4096 + x;
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.R8UI, w, x, 0, gl.RED_INTEGER, gl.UNSIGNED_BYTE, null);
+      }
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, y, w, h, gl.RED_INTEGER, gl.UNSIGNED_BYTE, HEAPU8.subarray(pixels, pixels + w * h));
+      gl.uniform2i(view, width, height);
+      gl.viewport(0, 0, width, height);
+      gl.drawArrays(gl.TRIANGLES, 0, 3);
+    }
+    if (Module.page.firstFrameMs === null) {
+      Module.page.firstFrameMs = performance.now();
+      if (window.pageLoad) pageLoad.Started();
+    }
+  }
+  // A new pixel density at the same CSS size (another monitor, a zoom) fires no resize: the
+  // screen is laid out again at the new one, heard where the browser tells it (a query of the
+  // density), else seen at the program's next wake.
+  let density;
+  function Density() {
+    if (density && density.matches) return;
+    if (density) Module.touch.Layout();
+    density = matchMedia(`(resolution: ${devicePixelRatio}dppx)`);
+    density.onchange = Density;
+  }
+  Density();
+
   // Keys: the program maps them; the browser keeps every key the game does not take.
   // PressKey is the one way a key reaches the game, from the keyboard or from anything on the
   // page that stands for a key: `code` and `key` as a keydown gives them ('ArrowUp' and
@@ -214,12 +302,14 @@ Module.page = (() => {
     if (SendKey(event)) event.preventDefault();
     if (wake) wake();
   });
-  canvas.addEventListener('pointerdown', (event) => {
+  function Pointed() {
     canvas.focus();
     ResumeAudio();
     if (state === 'gate') Begin();
     else if (state === 'running' && Module.touch.TapIsKey()) TouchKey('Space', ' ');
-  });
+  }
+  canvas.addEventListener('pointerdown', Pointed);
+  StartGl();
   again.addEventListener('click', () => { ResumeAudio(); Again(); });
   // A clipboard's paste while the game has the focus (the typing input has its own, as text).
   canvas.addEventListener('paste', (event) => {
@@ -284,19 +374,10 @@ Module.page = (() => {
     get state() { return state; },
     get audioState() { return audio ? audio.state : 'none'; },
 
-    draw(pixels, width, height, x, y, w, h) {
-      if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-      }
-      const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
-      context.putImageData(new ImageData(data, w, h), x, y);
-      if (this.firstFrameMs === null) {
-        this.firstFrameMs = performance.now();
-        if (window.pageLoad) pageLoad.Started();
-      }
-    },
+    draw: Draw,
+    gpu: () => !!gl,
     sleep(ms, untilKey) {
+      Density();
       return new Promise((resolve) => {
         const timer = setTimeout(() => done(), ms);
         const done = () => { clearTimeout(timer); wake = null; resolve(); };

@@ -1,8 +1,8 @@
 #pragma once
 // Where the picture goes in the window: the largest 4:3 rectangle that fits, centred, the
 // rest black, as on a monitor of the time (the text mode's 720 x 400 pixels were not square
-// either), and the whole-number enlargement that SharpScaler starts from: the largest that
-// fits, exact when it fills the rectangle.
+// either), and the largest whole-number enlargement that fits: where it fills the rectangle,
+// SharpScaler's picture is that enlargement exactly.
 #include <SDL_rect.h>
 
 namespace numirax::window {

@@ -82,6 +82,44 @@ TEST(Scaling, KeepsEveryRowAsThickAsItsNeighbours) {
     for (int x = 0; x < 12; ++x) EXPECT_EQ(tripled[static_cast<std::size_t>(x)], rows[static_cast<std::size_t>(x / 3)]);
 }
 
+// Stripes one pixel wide, black and white, across `pictureSize` pixels shown on `viewSize`:
+// every stripe must keep at least one viewport pixel wholly its own, and at most one blended
+// pixel may lie between two stripes. Returns what went wrong, or "".
+std::string StripesKept(int pictureSize, int viewSize, bool acrossRows) {
+    std::vector<std::uint32_t> stripes(static_cast<std::size_t>(pictureSize));
+    for (int i = 0; i < pictureSize; ++i) stripes[static_cast<std::size_t>(i)] = i % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+    SharpScaler scaler;
+    const int width = acrossRows ? 1 : pictureSize, height = acrossRows ? pictureSize : 1;
+    const int viewWidth = acrossRows ? 1 : viewSize, viewHeight = acrossRows ? viewSize : 1;
+    scaler.Configure(width, height, viewWidth, viewHeight);
+    const std::vector<std::uint32_t> shown = Whole(scaler, stripes, viewWidth, viewHeight);
+    int runs = 0, blendedInARow = 0;
+    std::uint32_t last = 0;
+    for (std::uint32_t pixel : shown) {
+        if (pixel != 0xFF000000u && pixel != 0xFFFFFFFFu) {
+            if (++blendedInARow > 1) return "two blended pixels side by side";
+            continue;
+        }
+        if (pixel != last || runs == 0) ++runs;
+        else if (blendedInARow) return "a blend inside one stripe";
+        blendedInARow = 0;
+        last = pixel;
+    }
+    if (runs != pictureSize) return std::to_string(runs) + " stripes of " + std::to_string(pictureSize) + " kept whole";
+    return "";
+}
+
+// The scales of real screens: a laptop of 1024 x 768 (1.6), a phone (1.83), and around them.
+TEST(Scaling, EveryPixelKeepsAWholeViewportPixelAtAnyScaleFromOne) {
+    const std::pair<int, int> sizes[] = {{640, 640}, {640, 704}, {640, 768}, {640, 960}, {640, 1024}, {400, 732},
+                                         {720, 1317}, {640, 1279}, {640, 1280}, {400, 1000}, {720, 1920}, {400, 1440},
+                                         {7, 12}, {3, 5}};
+    for (const auto& [picture, view] : sizes)
+        for (bool acrossRows : {false, true})
+            EXPECT_EQ(StripesKept(picture, view, acrossRows), "")
+                << picture << " on " << view << (acrossRows ? " rows" : " columns");
+}
+
 // Smoothing mixes whole pixels: in a picture of one colour on black every pixel shown is that
 // colour times one fraction, the same for each channel (to within the rounding of its three
 // blends, 1.5 steps); at whole-number scales every pixel shown is the picture's pixel under

@@ -212,6 +212,19 @@ TEST_F(RealTime, WithALeadVirtualTimeRunsAheadInBurstsAndCatchesUpInOneSleep) {
     EXPECT_EQ(surface.sleeps[1].untilNs, At(50 * ms));
 }
 
+// The frame held during a burst is drawn once, at the end of the catch-up after it: a wake for
+// the surface's own deadline meanwhile is not an extra frame (the grid cannot change).
+TEST_F(RealTime, ACatchUpDrawsOnceAtItsEndThoughTheSurfaceWakesMeanwhile) {
+    FakeSurface<Pace{.leadAllowedNs = 32 * ms}> surface(clock);
+    surface.Present(frame);  // drawn at once
+    surface.Present(frame);  // held for the frame interval
+    surface.ownDueNs = At(30 * ms);
+    EXPECT_EQ(surface.WaitUntil(0, 40 * ms, false), 40 * ms);
+    EXPECT_EQ(surface.drawsNs, (std::vector<std::int64_t>{At(0), At(40 * ms)}));
+    ASSERT_EQ(surface.sleeps.size(), 2u);
+    EXPECT_EQ(surface.sleeps[0].untilNs, At(30 * ms));
+}
+
 // A key typed during the catch-up after a burst ends it, so the console answers at once; in a
 // longer wait it only waits, however many come.
 TEST_F(RealTime, AKeyEndsACatchUpButNotALongerPause) {

@@ -139,7 +139,19 @@ export async function Loaded(page, timeout = 20000) {
     };
     watched.sleep = (ms, untilKey) => Waiting(untilKey ? 'key' : 'time', sleep.call(watched, ms, untilKey));
     watched.awaitVisible = () => Waiting('visible', awaitVisible.call(watched));
-    watched.draw = (...area) => { ++watched.draws; return draw.apply(watched, area); };
+    // What each draw left on a WebGL2 canvas, copied at once: it keeps its pixels only until
+    // the browser shows them.
+    const shot = document.createElement('canvas');
+    watched.shot = shot;
+    watched.draw = (...area) => {
+      ++watched.draws;
+      draw.apply(watched, area);
+      if (!watched.gpu?.()) return;
+      const canvas = document.getElementById('screen');
+      shot.width = canvas.width;
+      shot.height = canvas.height;
+      shot.getContext('2d').drawImage(canvas, 0, 0);
+    };
   });
 }
 
@@ -234,7 +246,8 @@ export async function CanvasAgainstNative(page) {
       return btoa(text);
     };
     const dump = Module.page.frameDump();  // draws what is due first
-    const canvas = document.getElementById('screen');
+    // A 2D canvas as it is; a WebGL2 one as the last draw left it (see Loaded).
+    const canvas = Module.page.gpu?.() ? Module.page.shot : document.getElementById('screen');
     const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     return { dump: Base64(dump), width: canvas.width, height: canvas.height, pixels: Base64(image.data) };
   });
