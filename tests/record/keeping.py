@@ -75,14 +75,17 @@ def Start(player, name):
     terminal.WaitFor("A toi de jouer, " + name)
 
 
-def RecordCutShort(program, path, guess=500):
-    """A game with one guess, ended by SIGTERM once its hint has gone."""
+def RecordCutShort(program, path, guess=500, idle=0.0):
+    """A game with one guess, ended by SIGTERM once its hint has gone and the player has stayed
+    `idle` seconds at the next prompt; the player keeps that last screen too."""
     terminal = Terminal([program, "--record", path])
     player = Player(terminal)
     try:
         Start(player, "Léa")
         player.Guess(guess)
         terminal.WaitUntil(lambda: terminal.Lines()[13].rstrip().endswith("?"), what="the next prompt")
+        terminal.Pump(idle)
+        player.last = terminal.Lines()
         terminal.process.send_signal(signal.SIGTERM)
         assert terminal.Exit() == -signal.SIGTERM, "not ended by the signal"
         CheckGivenBack(terminal, terminal.before)
