@@ -79,7 +79,12 @@ class Window:
             raise
 
     def Grab(self):
-        return xwd.grab(self.display, self.window)
+        try:
+            return xwd.grab(self.display, self.window)
+        except subprocess.CalledProcessError:
+            if self.process.poll() is None:
+                raise
+            raise AssertionError("the window closed: the program ended with status %d" % self.process.returncode)
 
     def Settled(self, timeout=10.0):
         """The picture once two grabs a frame or two apart agree: nothing is being drawn."""
@@ -275,7 +280,7 @@ def test_a_run_recorded_in_the_terminal_replays_in_the_window(program):
             while window.process.poll() is None:
                 try:
                     pictures.append(window.Grab())
-                except subprocess.CalledProcessError:  # the window has gone
+                except (subprocess.CalledProcessError, AssertionError):  # the window has gone
                     pass
                 time.sleep(0.03)
             assert window.Exit() == 0
