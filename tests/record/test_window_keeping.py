@@ -126,6 +126,11 @@ class Window:
         self.process = None
         return code
 
+    def Ended(self, timeout=20.0):
+        """The program ended with status 0."""
+        code = self.Exit(timeout)
+        assert code == 0, "the program ended with status %d" % code
+
     def Close(self):
         if self.process:
             self.process.kill()
@@ -196,7 +201,7 @@ def test_a_win_recorded_in_the_window_replays_the_same(program):
             player.Press("Up", "Return")
             window.WaitFor("M  E  R  C  I")
             player.Press("Return")
-            assert window.Exit() == 0
+            window.Ended()
         finally:
             window.Close()
         with open(path) as kept:
@@ -283,7 +288,7 @@ def test_a_run_recorded_in_the_terminal_replays_in_the_window(program):
                 except (subprocess.CalledProcessError, AssertionError):  # the window has gone
                     pass
                 time.sleep(0.03)
-            assert window.Exit() == 0
+            window.Ended()
             shown = [picture for picture in pictures if window_screen.WindowText(picture).Text("640").strip()]
             assert shown, "the window closed unread"
             Check(shown[-1], player.last, "the end")
@@ -294,7 +299,7 @@ def test_a_run_recorded_in_the_terminal_replays_in_the_window(program):
         try:
             window.WaitFor("Appuyez sur une touche pour commencer", "text")
             window.Key("Escape")
-            assert window.Exit(timeout=5) == 0
+            window.Ended(timeout=5)
         finally:
             window.Close()
 
