@@ -7,78 +7,14 @@ Usage: test_keeping.py PROGRAM RECORD_FRAMES CHECK"""
 import json
 import os
 import re
-import signal
 import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from harness import ENTER, ESC, UP, CheckGivenBack, LargeLetters, PassTitle, Terminal  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from keeping import Main, Player, RecordCutShort, Replayed, Shown, Start, Verify  # noqa: E402
+from harness import ENTER, ESC, UP, CheckGivenBack, PassTitle, Terminal  # noqa: E402
 from halving import SideOf, WinByHalving  # noqa: E402
-
-frames = None  # the record_frames program
-
-
-def Replayed(path):
-    """What a headless replay shows: the screens before each key, the hints, and the last."""
-    done = subprocess.run([frames, path], capture_output=True, text=True)
-    assert done.returncode == 0, "the headless replay left the record's road: " + done.stderr
-    blocks, heading, rows = [], None, []
-    for line in done.stdout.split("\n"):
-        if line.startswith("@ "):
-            if heading:
-                blocks.append((heading, rows))
-            heading, rows = line[2:], []
-        else:
-            rows.append(line)
-    blocks.append((heading, rows[:-1] if rows and rows[-1] == "" else rows))
-    return blocks
-
-
-def Shown(rows):
-    return [row.rstrip() for row in rows if row.strip()]
-
-
-def Verify(program, path):
-    return subprocess.run([program, "--verify", path], capture_output=True, text=True, timeout=60)
-
-
-class Player:
-    """Types into the terminal, keeping the screen seen before each key and at each hint."""
-
-    def __init__(self, terminal):
-        self.terminal, self.keys, self.beforeKeys, self.hints = terminal, 0, {}, []
-
-    def Press(self, *keys):
-        for key in keys:
-            self.terminal.Pump(0.1)
-            self.keys += 1
-            self.beforeKeys[self.keys] = self.terminal.Lines()
-            self.terminal.Send(key)
-
-    def Guess(self, number):
-        terminal = self.terminal
-        terminal.WaitUntil(lambda: LargeLetters(terminal) or terminal.Lines()[13].rstrip().endswith("?"),
-                           what="the guess prompt")
-        self.Press(*[digit.encode() for digit in str(number)], ENTER)
-        outcome = terminal.WaitUntil(lambda: SideOf(terminal.Lines()[16]) or LargeLetters(terminal), what="a hint")
-        if outcome in ("below", "above"):
-            terminal.Pump(0.1)  # the whole hint drawn: it stays for most of a second
-            self.hints.append(terminal.Lines())
-            terminal.WaitUntil(lambda: not terminal.Lines()[16].strip(), what="the hint blanked")
-        return outcome
-
-
-def Start(player, name):
-    terminal = player.terminal
-    terminal.WaitFor("Appuyez sur une touche pour commencer")
-    player.Press(b"a")
-    terminal.WaitFor("Quitter")
-    player.Press(ENTER)
-    terminal.WaitFor("quel est ton nom")
-    player.Press(*[c.encode() for c in name], ENTER)
-    terminal.WaitFor("A toi de jouer, " + name)
 
 
 def test_a_win_recorded_in_the_terminal_replays_the_same(program):
@@ -148,22 +84,6 @@ def test_a_win_recorded_in_the_terminal_replays_the_same(program):
         ending = [rows for heading, rows in blocks if heading == "end"][0]
         assert Shown(screen.display) == Shown(ending), "the cast ends on\n%s\nnot\n%s" % (
             "\n".join(screen.display), "\n".join(ending))
-
-
-def RecordCutShort(program, path, guess=500):
-    """A game with one guess, ended by SIGTERM once its hint has gone."""
-    terminal = Terminal([program, "--record", path])
-    player = Player(terminal)
-    try:
-        Start(player, "Léa")
-        player.Guess(guess)
-        terminal.WaitUntil(lambda: terminal.Lines()[13].rstrip().endswith("?"), what="the next prompt")
-        terminal.process.send_signal(signal.SIGTERM)
-        assert terminal.Exit() == -signal.SIGTERM, "not ended by the signal"
-        CheckGivenBack(terminal, terminal.before)
-    finally:
-        terminal.Close()
-    return player
 
 
 def test_a_run_ended_by_sigterm_is_kept_up_to_there(program):
@@ -247,8 +167,4 @@ def test_damaged_records_are_refused_with_their_reason(program):
 
 
 if __name__ == "__main__":
-    from harness import Run
-    if len(sys.argv) > 2 and sys.argv[1] != "--list":  # PROGRAM [--sanitized] RECORD_FRAMES CHECK...
-        at = next(i for i in range(2, len(sys.argv)) if sys.argv[i] != "--sanitized")
-        frames = os.path.abspath(sys.argv.pop(at))
-    Run()
+    Main()
