@@ -14,6 +14,7 @@
 
 #include "host/pixels/Renderer.h"
 #include "host/pixels/SharpScaler.h"
+#include "tests/pixels/Pictures.h"
 
 namespace {
 
@@ -78,14 +79,7 @@ int EachAllocationRefused(const std::function<void(Object&)>& prepare, const std
 }
 
 Frame MakeFrame(ScreenMode mode, int columns, int rows, const Palette& palette, int seed) {
-    Frame frame;
-    frame.mode = mode;
-    frame.columns = columns;
-    frame.rows = rows;
-    frame.palette = &palette;
-    frame.cells.resize(static_cast<std::size_t>(columns) * rows);
-    for (std::size_t i = 0; i < frame.cells.size(); ++i)
-        frame.cells[i] = {static_cast<std::uint8_t>(i * 7 + seed), static_cast<std::uint8_t>((i * 13 + seed) % 128)};
+    Frame frame = testing::PatternFrame(mode, columns, rows, palette, seed);
     frame.cursorShape = CursorShape::Block;
     frame.cursorRow = 3;
     frame.cursorColumn = 5;
@@ -166,37 +160,22 @@ TEST(RendererOutOfMemory, ARenderCutShortIsNotTakenAsShown) {
     EXPECT_EQ(overruns, 0);
 }
 
-std::vector<std::uint32_t> Checker(int width, int height) {
-    std::vector<std::uint32_t> picture(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture[static_cast<std::size_t>(y) * width + x] = (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u | (x * 7 + y);
-    return picture;
-}
-
-std::vector<std::uint32_t> Scaled(const SharpScaler& scaler, const std::vector<std::uint32_t>& picture, int viewWidth,
-                                  int viewHeight) {
-    std::vector<std::uint32_t> view(static_cast<std::size_t>(viewWidth) * viewHeight);
-    scaler.Scale(picture.data(), {0, 0, viewWidth, viewHeight}, view.data(), viewWidth);
-    return view;
-}
-
 // A scaler whose new tables could not be made keeps the old size, and scales as a fresh one.
 TEST(SharpScalerOutOfMemory, EveryRefusalKeepsTheOldSize) {
-    const std::vector<std::uint32_t> picture = Checker(720, 400);
+    const std::vector<std::uint32_t> picture = testing::Checker(720, 400);
     SharpScaler fresh;
     fresh.Configure(720, 400, 960, 720);
-    const std::vector<std::uint32_t> expected = Scaled(fresh, picture, 960, 720);
+    const std::vector<std::uint32_t> expected = testing::Scaled(fresh, picture, 960, 720);
     overruns = 0;
     const int allocations = EachAllocationRefused<SharpScaler>(
         [&](SharpScaler& scaler) {
             scaler.Configure(720, 400, 960, 720);
-            Scaled(scaler, picture, 960, 720);  // with the rows it keeps
+            testing::Scaled(scaler, picture, 960, 720);  // with the rows it keeps
         },
         [&](SharpScaler& scaler) { scaler.Configure(640, 480, 1920, 1440); },
         [&](const SharpScaler& scaler) {
             EXPECT_TRUE(scaler.Fits(720, 400, 960, 720));
-            EXPECT_TRUE(Scaled(scaler, picture, 960, 720) == expected);
+            EXPECT_TRUE(testing::Scaled(scaler, picture, 960, 720) == expected);
         });
     EXPECT_GE(allocations, 2);  // a table a side at least
     EXPECT_EQ(overruns, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/pixels/FontTables.h"
+#include "tests/pixels/Pictures.h"
 
 namespace numirax::pixels {
 namespace {
@@ -15,18 +16,6 @@ Palette TestPalette() {
         palette[index] = {static_cast<std::uint8_t>(index % 64), static_cast<std::uint8_t>((index / 4) % 64),
                           static_cast<std::uint8_t>(63 - index % 64)};
     return palette;
-}
-
-Frame MakeFrame(ScreenMode mode, int columns, int rows, const Palette& palette) {
-    Frame frame;
-    frame.mode = mode;
-    frame.columns = columns;
-    frame.rows = rows;
-    frame.palette = &palette;
-    frame.cells.resize(static_cast<std::size_t>(columns) * rows);
-    for (std::size_t i = 0; i < frame.cells.size(); ++i)
-        frame.cells[i] = {static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i * 13 % 128)};
-    return frame;
 }
 
 // Whether pixel x of glyph row y is set, read from the tables directly.
@@ -52,7 +41,7 @@ class EveryMode : public ::testing::TestWithParam<ModeCase> {};
 TEST_P(EveryMode, EachCellIsItsGlyphInItsColours) {
     const ModeCase c = GetParam();
     const Palette palette = TestPalette();
-    const Frame frame = MakeFrame(c.mode, c.columns, c.rows, palette);
+    const Frame frame = testing::PatternFrame(c.mode, c.columns, c.rows, palette);
     Renderer renderer;
     renderer.Render(frame, 0);
     ASSERT_EQ(renderer.Width(), c.width);
@@ -103,7 +92,7 @@ TEST(Colours, SixBitIntensitiesScaleRoundedAndPackInBothOrders) {
 
 // The 320 x 200 mode's default palette, shown through full blocks of every colour.
 TEST(Colours, TheDefault256ColourPaletteReachesThePixels) {
-    Frame frame = MakeFrame(ScreenMode::Graphics320, 40, 25, palettes::graphics320);
+    Frame frame = testing::PatternFrame(ScreenMode::Graphics320, 40, 25, palettes::graphics320);
     for (std::size_t i = 0; i < frame.cells.size(); ++i) frame.cells[i] = {0xDB, static_cast<std::uint8_t>(i % 256)};
     Renderer renderer;
     renderer.Render(frame, 0);
@@ -123,7 +112,7 @@ TEST(Colours, TheDefault256ColourPaletteReachesThePixels) {
 TEST(NinthColumn, RepeatsTheEighthOnlyForLineDrawing) {
     const Palette palette = TestPalette();
     for (int rows : {25, 50}) {
-        Frame frame = MakeFrame(ScreenMode::Text, 80, rows, palette);
+        Frame frame = testing::PatternFrame(ScreenMode::Text, 80, rows, palette);
         frame.cells[0] = {0xC4, 0x0F};  // horizontal line
         frame.cells[1] = {0xDB, 0x0F};  // full block
         frame.cells[2] = {0xDB - 0x20, 0x0F};  // 0xBB, a double corner outside the range
@@ -151,7 +140,7 @@ TEST(NinthColumn, RepeatsTheEighthOnlyForLineDrawing) {
 }
 
 Frame GreyOnBlack(ScreenMode mode, int columns, int rows, const Palette& palette, std::uint8_t colour) {
-    Frame frame = MakeFrame(mode, columns, rows, palette);
+    Frame frame = testing::PatternFrame(mode, columns, rows, palette);
     for (Cell& cell : frame.cells) cell = {' ', colour};
     return frame;
 }
@@ -286,23 +275,23 @@ TEST(Blinking, TextAttributeBit7HidesTheGlyphInTheSecondPhase) {
 
 TEST(Frames, MalformedOnesGiveAnEmptyPicture) {
     const Palette palette = TestPalette();
-    Frame frame = MakeFrame(ScreenMode::Text, 80, 25, palette);
+    Frame frame = testing::PatternFrame(ScreenMode::Text, 80, 25, palette);
     frame.cells.pop_back();
-    Frame wide = MakeFrame(ScreenMode::Graphics640, 80, 30, palette);
+    Frame wide = testing::PatternFrame(ScreenMode::Graphics640, 80, 30, palette);
     wide.columns = 256;
     wide.cells.resize(256 * 30);
-    Frame none = MakeFrame(ScreenMode::Graphics320, 40, 25, palette);
+    Frame none = testing::PatternFrame(ScreenMode::Graphics320, 40, 25, palette);
     none.rows = 0;
     none.cells.clear();
     for (const Frame* bad : {&frame, &wide, &none}) {
         Renderer renderer;
-        renderer.Render(MakeFrame(ScreenMode::Text, 80, 25, palette), 0);
+        renderer.Render(testing::PatternFrame(ScreenMode::Text, 80, 25, palette), 0);
         EXPECT_TRUE(renderer.Render(*bad, 0).empty());
         EXPECT_EQ(renderer.Width() * renderer.Height(), 0);
         EXPECT_EQ(renderer.NextChangeNs(0), never);
     }
     // Cursor outside the grid, no palette: drawn without fault.
-    Frame odd = MakeFrame(ScreenMode::Graphics640, 80, 30, palette);
+    Frame odd = testing::PatternFrame(ScreenMode::Graphics640, 80, 30, palette);
     odd.palette = nullptr;
     odd.cursorShape = CursorShape::Block;
     odd.cursorRow = 31;

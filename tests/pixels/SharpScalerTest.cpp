@@ -6,23 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/pixels/Pictures.h"
+
 namespace numirax::pixels {
 namespace {
-
-std::vector<std::uint32_t> Checker(int width, int height) {
-    std::vector<std::uint32_t> picture(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture[static_cast<std::size_t>(y) * width + x] = (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u | (x * 7 + y);
-    return picture;
-}
-
-std::vector<std::uint32_t> Whole(const SharpScaler& scaler, const std::vector<std::uint32_t>& picture, int viewWidth,
-                                 int viewHeight) {
-    std::vector<std::uint32_t> view(static_cast<std::size_t>(viewWidth) * viewHeight);
-    scaler.Scale(picture.data(), {0, 0, viewWidth, viewHeight}, view.data(), viewWidth);
-    return view;
-}
 
 struct ScaleCase {
     int pictureWidth, pictureHeight, viewWidth, viewHeight;
@@ -42,8 +29,8 @@ TEST_P(Scales, AChangeScaledAloneMatchesAWholeRedraw) {
     const ScaleCase c = GetParam();
     SharpScaler scaler;
     scaler.Configure(c.pictureWidth, c.pictureHeight, c.viewWidth, c.viewHeight);
-    std::vector<std::uint32_t> picture = Checker(c.pictureWidth, c.pictureHeight);
-    std::vector<std::uint32_t> shown = Whole(scaler, picture, c.viewWidth, c.viewHeight);
+    std::vector<std::uint32_t> picture = testing::Checker(c.pictureWidth, c.pictureHeight);
+    std::vector<std::uint32_t> shown = testing::Scaled(scaler, picture, c.viewWidth, c.viewHeight);
     const Rect changed{9, 16, 18, 16};  // two cells of the text mode
     for (int y = changed.y; y < changed.y + changed.height; ++y)
         for (int x = changed.x; x < changed.x + changed.width; ++x)
@@ -55,7 +42,7 @@ TEST_P(Scales, AChangeScaledAloneMatchesAWholeRedraw) {
         for (int x = 0; x < reach.width; ++x)
             shown[static_cast<std::size_t>(reach.y + y) * c.viewWidth + reach.x + x] =
                 part[static_cast<std::size_t>(y) * reach.width + x];
-    EXPECT_EQ(shown, Whole(scaler, picture, c.viewWidth, c.viewHeight));
+    EXPECT_EQ(shown, testing::Scaled(scaler, picture, c.viewWidth, c.viewHeight));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Scales,
@@ -70,7 +57,7 @@ TEST(Scaling, KeepsEveryRowAsThickAsItsNeighbours) {
     SharpScaler scaler;
     scaler.Configure(1, 4, 1, 6);
     const std::vector<std::uint32_t> rows = {0xFF000000u, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu};
-    const std::vector<std::uint32_t> shown = Whole(scaler, rows, 1, 6);
+    const std::vector<std::uint32_t> shown = testing::Scaled(scaler, rows, 1, 6);
     int pure[2] = {0, 0};
     for (std::uint32_t pixel : shown) {
         if (pixel == rows[0]) ++pure[0];
@@ -78,7 +65,7 @@ TEST(Scaling, KeepsEveryRowAsThickAsItsNeighbours) {
     }
     EXPECT_EQ(pure[0], pure[1]);
     scaler.Configure(4, 1, 12, 1);
-    const std::vector<std::uint32_t> tripled = Whole(scaler, rows, 12, 1);
+    const std::vector<std::uint32_t> tripled = testing::Scaled(scaler, rows, 12, 1);
     for (int x = 0; x < 12; ++x) EXPECT_EQ(tripled[static_cast<std::size_t>(x)], rows[static_cast<std::size_t>(x / 3)]);
 }
 
@@ -92,7 +79,7 @@ std::string StripesKept(int pictureSize, int viewSize, bool acrossRows) {
     const int width = acrossRows ? 1 : pictureSize, height = acrossRows ? pictureSize : 1;
     const int viewWidth = acrossRows ? 1 : viewSize, viewHeight = acrossRows ? viewSize : 1;
     scaler.Configure(width, height, viewWidth, viewHeight);
-    const std::vector<std::uint32_t> shown = Whole(scaler, stripes, viewWidth, viewHeight);
+    const std::vector<std::uint32_t> shown = testing::Scaled(scaler, stripes, viewWidth, viewHeight);
     int runs = 0, blendedInARow = 0;
     std::uint32_t last = 0;
     for (std::uint32_t pixel : shown) {
@@ -134,7 +121,7 @@ TEST_P(Scales, BlendWholePixelsOfOneColourOnBlack) {
                 picture[static_cast<std::size_t>(y) * c.pictureWidth + x] = 0xFF000000u | red << 16 | green << 8 | blue;
     SharpScaler scaler;
     scaler.Configure(c.pictureWidth, c.pictureHeight, c.viewWidth, c.viewHeight);
-    const std::vector<std::uint32_t> shown = Whole(scaler, picture, c.viewWidth, c.viewHeight);
+    const std::vector<std::uint32_t> shown = testing::Scaled(scaler, picture, c.viewWidth, c.viewHeight);
     const bool whole = c.viewWidth % c.pictureWidth == 0 && c.viewHeight % c.pictureHeight == 0;
     int wrong = 0, blended = 0;
     for (int y = 0; y < c.viewHeight; ++y)

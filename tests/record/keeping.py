@@ -64,6 +64,28 @@ class Player:
         return outcome
 
 
+def CheckWonRecord(program, path, guesses, keys, where):
+    """A won game's record: one line under 300 characters, which --verify states as Zoé's win in
+    `guesses`, and whose headless replay got all `keys`. Returns the replay's blocks and its
+    screens before each key, by the key's number."""
+    with open(path) as kept:
+        line = kept.read()
+    assert line.endswith("\n") and line.count("\n") == 1, "not one line: %r" % line
+    assert len(line) - 1 < 300, "a won game takes %d characters" % (len(line) - 1)
+    print("won game %s in %d guesses: %d characters" % (where, len(guesses), len(line) - 1))
+
+    verified = Verify(program, path)
+    assert verified.returncode == 0, verified.stderr
+    expected = "Zoé : gagné en %d essai%s sur 10, nombre secret %d\n" % (
+        len(guesses), "s" if len(guesses) > 1 else "", guesses[-1])
+    assert verified.stdout == expected, "--verify says %r, not %r" % (verified.stdout, expected)
+
+    blocks = Replayed(path)
+    keyBlocks = {int(heading.split()[1]): rows for heading, rows in blocks if heading.startswith("key")}
+    assert sorted(keyBlocks) == list(range(1, keys + 1)), "the replay got %d keys of %d" % (len(keyBlocks), keys)
+    return blocks, keyBlocks
+
+
 def Start(player, name):
     terminal = player.terminal
     terminal.WaitFor("Appuyez sur une touche pour commencer")

@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from keeping import Main, Player, RecordCutShort, Replayed, Shown, Start, Verify  # noqa: E402
+from keeping import CheckWonRecord, Main, Player, RecordCutShort, Replayed, Shown, Start, Verify  # noqa: E402
 from harness import ENTER, ESC, UP, CheckGivenBack, PassTitle, Terminal  # noqa: E402
 from halving import SideOf, WinByHalving  # noqa: E402
 
@@ -37,23 +37,8 @@ def test_a_win_recorded_in_the_terminal_replays_the_same(program):
             CheckGivenBack(terminal, terminal.before)
         finally:
             terminal.Close()
-        with open(path) as kept:
-            line = kept.read()
-        assert line.endswith("\n") and line.count("\n") == 1, "not one line: %r" % line
-        assert len(line) - 1 < 300, "a won game takes %d characters" % (len(line) - 1)
-        print("won game in %d guesses: %d characters" % (len(guesses), len(line) - 1))
-
-        verified = Verify(program, path)
-        assert verified.returncode == 0, verified.stderr
-        expected = "Zoé : gagné en %d essai%s sur 10, nombre secret %d\n" % (
-            len(guesses), "s" if len(guesses) > 1 else "", guesses[-1])
-        assert verified.stdout == expected, "--verify says %r, not %r" % (verified.stdout, expected)
-
         # The headless replay shows what the terminal showed, before every key and at every hint.
-        blocks = Replayed(path)
-        keyBlocks = {int(heading.split()[1]): rows for heading, rows in blocks if heading.startswith("key")}
-        assert sorted(keyBlocks) == list(range(1, player.keys + 1)), "the replay got %d keys of %d" % (
-            len(keyBlocks), player.keys)
+        blocks, keyBlocks = CheckWonRecord(program, path, guesses, player.keys, "in the terminal")
         for key, lines in player.beforeKeys.items():
             if key == player.keys:  # the farewell's address moves on while the key travels
                 continue
