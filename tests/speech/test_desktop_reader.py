@@ -3,6 +3,7 @@
 import os
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -14,8 +15,10 @@ class SessionBus:
     """A session bus of its own, with the accessibility bus saying `enabled`."""
 
     def __init__(self, enabled):
-        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
-                                       stdout=subprocess.PIPE, text=True)
+        # Its socket in a folder of its own, taken away with it: nothing is left in /tmp.
+        self.folder = tempfile.TemporaryDirectory(prefix="numirax-bus-")
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address",
+                                        "--address=unix:dir=" + self.folder.name], stdout=subprocess.PIPE, text=True)
         self.address = self.daemon.stdout.readline().strip()
         self.a11y = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "fake_accessibility_bus.py"),
                                       "true" if enabled else "false"],
@@ -27,6 +30,7 @@ class SessionBus:
         for process in (self.a11y, self.daemon):
             process.kill()
             process.wait()
+        self.folder.cleanup()
 
 
 def Heard(program, enabled, speakVariable=None):
