@@ -124,6 +124,7 @@ void WebHost::Upload(const pixels::Rect& changed) {
 }
 
 void WebHost::Read(const Frame& frame, std::int64_t realNs) {
+    readAtNs = realNs;
     for (const reading::Announcement& said : reader.See(frame, realNs)) PageSay(said.text.c_str(), said.newScreen ? 1 : 0);
     std::string text = reading::ScreenText(frame);
     mirrorWaiting = text != mirrored;
@@ -144,10 +145,13 @@ void WebHost::Poll(std::int64_t realNs, bool) {
 }
 
 std::int64_t WebHost::PollDueNs() const {
+    // On a screen that keeps changing, the next frame reads it anyway: a wake of the reader's or
+    // the twin's own comes a little after that frame would, for a screen that stopped, and is not
+    // an extra wake between two frames (a sleep is what costs the page most).
+    const std::int64_t afterNextFrameNs = realtime::burstLeadNs + pace.frameIntervalNs;
     std::int64_t due = reader.NextDueNs();
-    // On a screen that keeps changing, the next frame brings the twin up to date; a wake of its
-    // own, a little later, is for a screen that stopped, and is not an extra frame between.
-    if (mirrorWaiting) due = std::min(due, mirroredAtNs + mirrorIntervalNs + realtime::burstLeadNs + pace.frameIntervalNs);
+    if (due != realtime::never) due = std::max(due, readAtNs + afterNextFrameNs);
+    if (mirrorWaiting) due = std::min(due, std::max(mirroredAtNs + mirrorIntervalNs, readAtNs) + afterNextFrameNs);
     return due;
 }
 

@@ -86,6 +86,7 @@ private:
     int shownWidth = 0, shownHeight = 0;  // what the canvas holds
     bool onGpu = false;                   // drawn by the page's GPU
     reading::ScreenReader reader;
+    std::int64_t readAtNs = 0;  // when the screen was last read
     std::string mirrored;
     std::int64_t mirroredAtNs = 0;
     bool mirrorWaiting = false;

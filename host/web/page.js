@@ -379,7 +379,9 @@ Module.page = (() => {
     sleep(ms, untilKey) {
       Density();
       return new Promise((resolve) => {
-        const timer = setTimeout(() => done(), ms);
+        // Whole milliseconds: a browser cuts a timer's fraction off, and a wake that early is
+        // one more sleep before the frame.
+        const timer = setTimeout(() => done(), Math.ceil(ms));
         const done = () => { clearTimeout(timer); wake = null; resolve(); };
         wake = untilKey ? done : () => {};
         if (document.hidden) done();
