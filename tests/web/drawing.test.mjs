@@ -1,7 +1,7 @@
 // How the page draws: with WebGL2 where the browser has it, the picture the program's own sharp
 // scaler gives (compared pixel by pixel with the native renderer's); the 2D canvas where WebGL2
 // is missing or its context is lost mid-game; a new pixel density drawn at once; an animated
-// screen drawn about 15 times a second, each frame one upload.
+// screen drawn about 15 times a second, each frame one upload after one sleep.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { CanvasAgainstNative, CanvasSize, inFirefox, Launch, OpenGame, Press, PassTitle, Serve, SideOf, ToNamePrompt,
@@ -138,13 +138,16 @@ test('a new pixel density at the same size is drawn at it', async () => {
 // The rules screen draws new numbers on every pass; the page shows about 15 frames of them a
 // second, as the terminal and the window do (not 60), and each frame crosses to the canvas in
 // one upload of what changed.
-test('an animated screen is drawn about 15 times a second, each frame in one upload', async () => {
+test('an animated screen is drawn about 15 times a second, each frame in one upload after one sleep', async () => {
   const page = await OpenGame(browser, server.url);
   await PassTitle(page);
   await Press(page, 'ArrowDown', 'Enter');
   await WaitFor(page, 'Computing process');
   const counted = await page.evaluate(() => new Promise((resolve) => {
-    const counts = { uploads: 0 };
+    const counts = { uploads: 0, sleeps: 0 };
+    // Each sleep unwinds and rewinds the program's stack: between two frames, one is enough.
+    const sleep = Module.page.sleep;
+    Module.page.sleep = (...args) => { ++counts.sleeps; return sleep(...args); };
     const Count = (prototype, name) => {
       if (!prototype) return;
       const real = prototype[name];
@@ -160,5 +163,7 @@ test('an animated screen is drawn about 15 times a second, each frame in one upl
   const perSecond = counted.draws / counted.seconds;
   assert.ok(perSecond >= 3 && perSecond <= 30, `${perSecond.toFixed(1)} frames a second`);
   assert.equal(counted.uploads, counted.draws, 'one upload a frame');
+  // Give or take the ends of the count.
+  assert.ok(counted.sleeps <= counted.draws + 3, `${counted.sleeps} sleeps for ${counted.draws} frames`);
   await page.close();
 });
