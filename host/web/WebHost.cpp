@@ -76,17 +76,24 @@ StartDisplay WebHost::DisplayAtStart() {
 
 namespace {
 
-// The rows a frame's changes lie in (the renderer gives them top down), whole: they cross to
-// the page in one piece, and the GPU takes whole rows.
-pixels::Rect Around(const std::vector<pixels::Rect>& areas, int width) {
+// The rectangle around a frame's changes: it crosses to the page in one piece (a browser
+// converts all it is handed, so no more than changed).
+pixels::Rect Around(const std::vector<pixels::Rect>& areas) {
     if (areas.empty()) return {};
-    return {0, areas.front().y, width, areas.back().y + areas.back().height - areas.front().y};
+    int left = areas.front().x, top = areas.front().y, right = left, bottom = top;
+    for (const pixels::Rect& area : areas) {
+        left = std::min(left, area.x);
+        top = std::min(top, area.y);
+        right = std::max(right, area.x + area.width);
+        bottom = std::max(bottom, area.y + area.height);
+    }
+    return {left, top, right - left, bottom - top};
 }
 
 }  // namespace
 
 realtime::Drawn WebHost::Draw(const Frame& frame, std::int64_t realNs) {
-    pixels::Rect changed = Around(renderer.Render(frame, realNs), renderer.Width());
+    pixels::Rect changed = Around(renderer.Render(frame, realNs));
     const int width = viewWidth > 0 ? viewWidth : renderer.Width();
     const int height = viewHeight > 0 ? viewHeight : renderer.Height();
     const bool gpu = PageGpu() != 0;
@@ -117,7 +124,7 @@ void WebHost::Show(const pixels::Rect& changed) {
     PageDraw(scaled.data(), shownWidth, shownHeight, area.x, area.y, area.width, area.height, nullptr);
 }
 
-// The GPU scales: the changed rows of indexes go up as they are, with the palette.
+// The GPU scales: the changed rows of indexes go up whole, as they are, with the palette.
 void WebHost::Upload(const pixels::Rect& changed) {
     const std::uint8_t* rows = renderer.Indexed() + static_cast<std::size_t>(changed.y) * renderer.Width();
     PageDraw(rows, shownWidth, shownHeight, renderer.Height(), changed.y, renderer.Width(), changed.height, renderer.Colours());
