@@ -2,6 +2,7 @@
 // and a page that puts a 1024 x 768 picture on a canvas 15 times a second (one 16-pixel band of
 // it changed each time, as a line of text would be). Each figure is taken in turns, the game's
 // page and its reference one after the other, `rounds` times, and given as the range seen:
+// The game's page is measured once its start is done (its service worker in place).
 //  - the rules screen (numbers drawn anew on every pass): the CPU of all the browser's
 //    processes, from /proc, against the canvas page; what the page does there: frames drawn and
 //    pictures handed to the canvas or the GPU, a second;
@@ -115,11 +116,19 @@ async function GamePage(browser, url) {
   return page;
 }
 
+// The page's start done before it is measured: its service worker fetches and keeps the whole
+// site once the game first falls silent, a cost of the first visit, not of the screen shown.
+const Settled = (page) => page.evaluate(() => Promise.race([
+  navigator.serviceWorker ? navigator.serviceWorker.ready.then(() => true) : false,
+  new Promise((resolve) => setTimeout(() => resolve(false), 10000)),
+]));
+
 async function RulesScreen(browser, url) {
   const page = await GamePage(browser, url);
   await PassTitle(page);
   await Press(page, 'ArrowDown', 'Enter');
   await WaitFor(page, 'Computing process');
+  await Settled(page);
   await Pause(1000);
   const before = await page.evaluate(() => [window.framesDrawn, window.uploads, performance.now()]);
   const cpu = await CpuShare(browser, seconds * 1000);
@@ -132,6 +141,7 @@ async function RulesScreen(browser, url) {
 async function MenuWaiting(browser, url) {
   const page = await GamePage(browser, url);
   await PassTitle(page);
+  await Settled(page);
   await Pause(1000);
   const cpu = await CpuShare(browser, seconds * 1000);
   await page.close();
