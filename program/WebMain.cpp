@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/Console.h"
+#include "host/PassingHost.h"
 #include "game/Game.h"
 #include "host/record/RecordingHost.h"
 #include "host/record/ReplayingHost.h"
@@ -46,11 +47,10 @@ std::string scratch;
 
 // Between the console and the host that keeps or replays the run: tells the page of every
 // game won or lost (as --verify tallies them), and of each frame and key at its virtual time.
-class Watch : public Host {
+class Watch : public PassingHost {
 public:
-    Watch(Host& kept, bool tallied) : inner(kept), tallying(tallied) {}
+    Watch(Host& kept, bool tallied) : PassingHost(kept), tallying(tallied) {}
 
-    StartDisplay DisplayAtStart() override { return inner.DisplayAtStart(); }
     void Present(const Frame& frame) override {
         inner.Present(frame);
         if (tallying) Tally(frame);
@@ -61,21 +61,6 @@ public:
         inner.PumpKeys(arrived);
         for (std::size_t i = before; i < arrived.size(); ++i) ShareTold(1, static_cast<double>(toldNs));
     }
-    void KeyWanted(std::int64_t nowNs) override {
-        toldNs = nowNs;
-        inner.KeyWanted(nowNs);
-    }
-    std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override {
-        toldNs = nowNs;
-        return inner.WaitUntil(nowNs, deadlineNs, untilKey);
-    }
-    TimeOfDay LocalTime(std::int64_t nowNs) override { return inner.LocalTime(nowNs); }
-    void Sound(const Tone& tone) override { inner.Sound(tone); }
-    void Silence(std::int64_t atNs) override { inner.Silence(atNs); }
-    void Bell(std::int64_t atNs) override { inner.Bell(atNs); }
-    std::optional<std::uint8_t> ReadInputByte() override { return inner.ReadInputByte(); }
-    void WriteReport(std::string_view cp437) override { inner.WriteReport(cp437); }
-    void GiveBack() override { inner.GiveBack(); }
 
 private:
     void Tally(const Frame& frame) {
@@ -86,11 +71,9 @@ private:
         ShareGameOver(ShareLine(games.back()).c_str());
     }
 
-    Host& inner;
     bool tallying;
     GameTally tally;
     std::size_t told = 0;  // the games whose outcome the page was told
-    std::int64_t toldNs = 0;
 };
 
 void Play(Host& host) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "host/PassingHost.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/record/RecordingHost.h"
 #include "host/record/ReplayingHost.h"
@@ -24,13 +25,12 @@ using testing::keys::escape;
 using testing::keys::up;
 
 // Between the console and a host: each frame shown, with the latest virtual time told.
-class Tap : public Host {
+class Tap : public PassingHost {
 public:
-    explicit Tap(Host& tapped) : inner(tapped) {}
+    explicit Tap(Host& tapped) : PassingHost(tapped) {}
     std::vector<std::pair<std::int64_t, std::uint32_t>> shown;
     Frame last;
 
-    StartDisplay DisplayAtStart() override { return inner.DisplayAtStart(); }
     void Present(const Frame& frame) override {
         inner.Present(frame);
         shown.emplace_back(toldNs, FrameHash(frame));
@@ -38,22 +38,6 @@ public:
         if (afterPresent) afterPresent(frame);
     }
     std::function<void(const Frame&)> afterPresent;
-    void PumpKeys(std::vector<Keystroke>& arrived) override { inner.PumpKeys(arrived); }
-    void KeyWanted(std::int64_t nowNs) override {
-        toldNs = nowNs;
-        inner.KeyWanted(nowNs);
-    }
-    std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override {
-        toldNs = nowNs;
-        return inner.WaitUntil(nowNs, deadlineNs, untilKey);
-    }
-    TimeOfDay LocalTime(std::int64_t nowNs) override { return inner.LocalTime(nowNs); }
-    std::optional<std::uint8_t> ReadInputByte() override { return inner.ReadInputByte(); }
-    void GiveBack() override { inner.GiveBack(); }
-
-private:
-    Host& inner;
-    std::int64_t toldNs = 0;
 };
 
 enum class Ending { Program, Over, Script };

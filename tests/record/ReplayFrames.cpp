@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/Game.h"
+#include "host/PassingHost.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/record/ReplayingHost.h"
 #include "tests/support/Screen.h"
@@ -40,11 +41,9 @@ private:
     std::string lastHint;
 };
 
-class KeyWatch : public Host {
+class KeyWatch : public PassingHost {
 public:
-    KeyWatch(Host& replaying, Printer& printer) : inner(replaying), out(printer) {}
-    StartDisplay DisplayAtStart() override { return inner.DisplayAtStart(); }
-    void Present(const Frame& frame) override { inner.Present(frame); }
+    KeyWatch(Host& replaying, Printer& printer) : PassingHost(replaying), out(printer) {}
     void PumpKeys(std::vector<Keystroke>& arrived) override {
         const std::size_t before = arrived.size();
         inner.PumpKeys(arrived);
@@ -52,21 +51,16 @@ public:
             out.Print("key " + std::to_string(++out.keys) + " " + std::to_string(toldNs));
     }
     void KeyWanted(std::int64_t nowNs) override {
-        toldNs = out.toldNs = nowNs;
-        inner.KeyWanted(nowNs);
+        out.toldNs = nowNs;
+        PassingHost::KeyWanted(nowNs);
     }
     std::int64_t WaitUntil(std::int64_t nowNs, std::int64_t deadlineNs, bool untilKey) override {
-        toldNs = out.toldNs = nowNs;
-        return inner.WaitUntil(nowNs, deadlineNs, untilKey);
+        out.toldNs = nowNs;
+        return PassingHost::WaitUntil(nowNs, deadlineNs, untilKey);
     }
-    TimeOfDay LocalTime(std::int64_t nowNs) override { return inner.LocalTime(nowNs); }
-    std::optional<std::uint8_t> ReadInputByte() override { return inner.ReadInputByte(); }
-    void GiveBack() override { inner.GiveBack(); }
 
 private:
-    Host& inner;
     Printer& out;
-    std::int64_t toldNs = 0;
 };
 
 }  // namespace
