@@ -37,9 +37,9 @@ async function Busy(page, ms) {
 const FullRedraw = (page, width, height, times = 21) => page.evaluate((width, height, times) => {
   const ms = [];
   for (let i = 0; i < times; ++i) {
-    Module._numirax_view(0, 0);  // another size, so the next call redraws everything
+    Module.page.view(0, 0);  // another size, so the next call redraws everything
     const start = performance.now();
-    Module._numirax_view(width, height);
+    Module.page.view(width, height);
     ms.push(performance.now() - start);
   }
   return ms.sort((a, b) => a - b)[Math.floor(times / 2)];
@@ -59,10 +59,10 @@ try {
   await page.waitForFunction(() => document.getElementById('screen').width === 1920);
   const sharp = await FullRedraw(page, 1920, 1440);
   const own = await FullRedraw(page, 640, 480);
-  await page.evaluate(() => Module._numirax_view(1920, 1440));
+  await page.evaluate(() => Module.page.view(1920, 1440));
   await Pause(500);
   const blink = await Busy(page, seconds * 1000);
-  await page.evaluate(() => Module._numirax_view(640, 480));
+  await page.evaluate(() => Module.page.view(640, 480));
   await Pause(500);
   const blinkOwn = await Busy(page, seconds * 1000);
   await page.close();

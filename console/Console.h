@@ -13,6 +13,7 @@
 #include "console/KeyboardQueue.h"
 #include "console/Text.h"
 #include "console/Timing.h"
+#include "host/EndRun.h"
 #include "host/Host.h"
 
 namespace numirax {
@@ -21,10 +22,6 @@ enum class LineEnd : std::uint8_t { NewLine, Stay };
 
 // What PollKey returns: empty, one character, or NUL followed by a scan code.
 using KeyString = Text;
-
-// Thrown by every end of the program once the console has given back what it must;
-// `main` catches it, lets the host restore the terminal or window, and exits with 0.
-struct ProgramEnd {};
 
 struct NoteSettings {
     int tempo = 120;    // quarter notes per minute

@@ -38,7 +38,7 @@ void Console::EndProgram() {
 
 void Console::FinishEnd() {
     Present();
-    throw ProgramEnd{};
+    EndRun(RunEnding::Program);
 }
 
 // Plain characters on standard output: on the screen, at the cursor, when it is the console,

@@ -1,7 +1,9 @@
-// The page's program: the game run after run on one canvas. Between runs the last screen
-// stays, with the page offering to start again. Every run is kept in memory as it is played
-// (nothing is stored or sent), so that a game won or lost can be shared as a link; a page
-// opened on such a link ("#partie=" and the line) plays that run again instead.
+// The page's program: one run of the game on the canvas, in an instance of the module of its
+// own, as each run of the PC's program had its own memory. At the run's end the last screen
+// stays, with the page offering to start again: in a fresh instance, which starts on that
+// screen. Every run is kept in memory as it is played (nothing is stored or sent), so that a
+// game won or lost can be shared as a link; a page opened on such a link ("#partie=" and the
+// line) plays that run again instead.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -28,7 +30,6 @@ EM_JS(char*, ShareLink, (), {
     return pointer;
 });
 EM_JS(void, ShareGameOver, (const char* utf8), { Module.share.gameOver(UTF8ToString(utf8)); });
-EM_JS(void, ShareNewRun, (), { Module.share.newRun(); });
 EM_JS(void, ShareReplaying, (), { Module.share.replaying(); });
 EM_JS(void, ShareReplayOver, (), { Module.share.replayOver(); });
 EM_JS(void, ShareRefused, (const char* utf8), { Module.share.refused(UTF8ToString(utf8)); });
@@ -76,45 +77,53 @@ private:
     std::size_t told = 0;  // the games whose outcome the page was told
 };
 
+// The run in progress: the host the console talks to, and the replay it plays, if it does.
+PassingHost* watching = nullptr;
+const record::ReplayingHost* replaying = nullptr;
+
 void Play(Host& host) {
     Console console(host);
     RunToEnd(console);
 }
 
-// A run kept in memory, until the next begins.
+// A run kept in memory, while the page holds this instance.
 void PlayKept(web::WebHost& host) {
     record::RecordingHost kept(host);
     recorder = &kept;
     Watch watch(kept, true);
+    watching = &watch;
     Play(watch);
-    watch.GiveBack();
-    host.AwaitRestart();
-    recorder = nullptr;
-    ShareNewRun();
 }
 
 // The linked run at its own pace; the viewer's keys do nothing but stop it.
 void Replay(web::WebHost& host, const record::Record& kept) {
     ShareReplaying();
     record::ReplayingHost replay(kept, host, record::ReplayPace::Recorded);
+    replaying = &replay;
     Watch watch(replay, false);
-    bool stopped = false;
-    try {
-        Play(watch);
-    } catch (const record::ReplayStopped&) {
-        stopped = true;
-    } catch (const record::ReplayOver&) {  // where the run was cut short, or off its road
-    }
-    watch.GiveBack();
-    if (!stopped && !replay.PlayedAsRecorded()) {
-        ShareRefused(std::string(record::RefusalText(record::Refusal::PlaysDifferently)).c_str());
-    } else {
-        ShareReplayOver();
-    }
-    host.AwaitRestart();
+    watching = &watch;
+    Play(watch);
 }
 
 }  // namespace
+
+namespace numirax {
+
+// Wherever the run ends, here it ends, with nothing unwound: the page is told how, and the
+// instance waits to be dropped.
+void EndRun(RunEnding why) {
+    watching->GiveBack();
+    if (replaying) {
+        if (why != RunEnding::ReplayStopped && !replaying->PlayedAsRecorded()) {  // cut short, or off its road
+            ShareRefused(std::string(record::RefusalText(record::Refusal::PlaysDifferently)).c_str());
+        } else {
+            ShareReplayOver();
+        }
+    }
+    page->EndInstance();
+}
+
+}  // namespace numirax
 
 extern "C" {
 
@@ -159,12 +168,13 @@ int main() {
     const std::string linked = link;
     std::free(link);
     if (linked.empty()) {
-        for (;;) PlayKept(host);
+        PlayKept(host);
+        return 0;
     }
     const record::Decoded decoded = record::Decode(linked);
     if (decoded.refusal != record::Refusal::None) {
         ShareRefused(std::string(record::RefusalText(decoded.refusal)).c_str());
         return 0;
     }
-    for (;;) Replay(host, decoded.record);
+    Replay(host, decoded.record);
 }

@@ -17,12 +17,12 @@ bool ReplayingHost::PlayedAsRecorded() const {
 
 void ReplayingHost::LeftTheRoad() {
     offRoad = true;
-    throw ReplayOver{};
+    EndRun(RunEnding::ReplayOver);
 }
 
 // The run goes no further than the record: a time beyond its last is where it was cut short.
 void ReplayingHost::Told(std::int64_t nowNs) {
-    if (nowNs > record.end.lastNs) throw ReplayOver{};
+    if (nowNs > record.end.lastNs) EndRun(RunEnding::ReplayOver);
     toldNs = std::max(toldNs, nowNs);
 }
 
@@ -31,7 +31,7 @@ bool ReplayingHost::ViewerKeys() {
     viewer.clear();
     surface.PumpKeys(viewer);
     for (const Keystroke& key : viewer)
-        if (key.character == 27 || key.character == 3 || key == ctrlBreak) throw ReplayStopped{};
+        if (key.character == 27 || key.character == 3 || key == ctrlBreak) EndRun(RunEnding::ReplayStopped);
     return !viewer.empty();
 }
 
@@ -41,7 +41,7 @@ StartDisplay ReplayingHost::DisplayAtStart() {
 }
 
 void ReplayingHost::Present(const Frame& frame) {
-    if (frames >= record.end.frames) throw ReplayOver{};
+    if (frames >= record.end.frames) EndRun(RunEnding::ReplayOver);
     ++frames;
     frameHash = FrameHash(frame);
     surface.Present(frame);
@@ -106,7 +106,7 @@ TimeOfDay ReplayingHost::LocalTime(std::int64_t nowNs) {
 
 std::optional<std::uint8_t> ReplayingHost::ReadInputByte() {
     if (inputRead < record.input.size()) return static_cast<std::uint8_t>(record.input[inputRead++]);
-    if (!record.inputEnded) throw ReplayOver{};  // the run was cut short while it waited to read
+    if (!record.inputEnded) EndRun(RunEnding::ReplayOver);  // the run was cut short while it waited to read
     return std::nullopt;
 }
 

@@ -9,16 +9,14 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/EndRun.h"
 #include "host/record/Record.h"
 
 namespace numirax::record {
 
-// Thrown from the next call once the viewer asked to stop.
-struct ReplayStopped {};
-// Thrown when the run goes on past the record's end (a run cut short), or leaves the record's
-// road; PlayedAsRecorded then says which.
-struct ReplayOver {};
-
+// The replay ends (EndRun) with RunEnding::ReplayStopped at the next call once the viewer asked to
+// stop, and with RunEnding::ReplayOver when the run goes on past the record's end (a run cut
+// short) or leaves the record's road; PlayedAsRecorded then says which.
 enum class ReplayPace : std::uint8_t { Free, Recorded };
 
 class ReplayingHost : public Host {

@@ -16,7 +16,7 @@
 // 2D canvas, or, where the page draws with its GPU (`PageGpu`), rows y..y+h-1 of the w x x
 // picture's palette indexes, with its 256 colours in `palette` (else null).
 EM_JS(void, PageDraw, (const void* pixels, int width, int height, int x, int y, int w, int h, const void* palette), {
-    Module.page.draw(...arguments);
+    Module.page.draw(HEAPU8, ...arguments);
 });
 EM_JS(int, PageGpu, (), { return Module.page.gpu(); });
 EM_ASYNC_JS(void, PageSleep, (double ms, int untilKey), {
@@ -36,10 +36,15 @@ EM_JS(int, PageTimeOfDay, (), {
 });
 EM_JS(int, PageAudioRate, (), { return Module.page.audioRate(); });
 EM_JS(void, PageAudioStart, (double zeroMs), { Module.page.audioStart(zeroMs); });
-EM_JS(void, PagePlay, (const std::int16_t* samples, int count, double first), { Module.page.play(...arguments); });
+EM_JS(void, PagePlay, (const std::int16_t* samples, int count, double first), { Module.page.play(HEAP16, ...arguments); });
 EM_JS(void, PageAudioStop, (), { Module.page.audioStop(); });
 EM_JS(void, PageReport, (const char* utf8), { Module.page.report(UTF8ToString(utf8)); });
-EM_ASYNC_JS(void, PageAwaitRestart, (), { await Module.page.awaitRestart(); });
+// The end of this instance's run, with `size` bytes of its last screen for the next run; never
+// returns. The next asks for that screen (written to `screen`, its length returned).
+EM_ASYNC_JS(void, PageEnded, (const void* screen, int size), {
+    await Module.page.ended(HEAPU8.slice(screen, screen + size));
+});
+EM_JS(int, PageLastScreen, (void* screen, int size), { return Module.page.lastScreen(HEAPU8.subarray(screen, screen + size)); });
 // clang-format on
 
 namespace numirax::web {
@@ -60,17 +65,24 @@ WebHost::WebHost() : RealTimeHost(PageNowNs()) {
 
 std::int64_t WebHost::ClockNs() const { return PageNowNs(); }
 
+// The last screen of a run, as it crosses to the next: columns, rows, the cursor's row and
+// column, then each cell's character and colour.
+constexpr std::size_t screenHead = 4;
+constexpr std::size_t largestScreen = screenHead + 2 * 80 * 50;
+
 // The page starts as a blank text screen; a new run starts on what the last one left.
 StartDisplay WebHost::DisplayAtStart() {
     StartDisplay start;
-    const Frame& last = HeldFrame();
-    if (HasPicture() && last.mode == ScreenMode::Text) {
-        start.columns = last.columns;
-        start.rows = last.rows;
-        start.contents = last.cells;
-        start.cursorRow = last.cursorRow;
-        start.cursorColumn = last.cursorColumn;
-    }
+    std::vector<std::uint8_t> last(largestScreen);
+    const auto size = static_cast<std::size_t>(PageLastScreen(last.data(), static_cast<int>(last.size())));
+    if (size < screenHead) return start;
+    const std::size_t cells = std::size_t{last[0]} * last[1];
+    if (cells == 0 || size != screenHead + 2 * cells) return start;
+    start.columns = last[0];
+    start.rows = last[1];
+    start.cursorRow = last[2];
+    start.cursorColumn = last[3];
+    for (std::size_t i = 0; i < cells; ++i) start.contents.push_back({last[screenHead + 2 * i], last[screenHead + 2 * i + 1]});
     return start;
 }
 
@@ -249,9 +261,16 @@ void WebHost::GiveBack() {
     DrawWaiting(NowNs());
 }
 
-void WebHost::AwaitRestart() {
-    PageAwaitRestart();
-    RestartPacing();
+void WebHost::EndInstance() {
+    std::vector<std::uint8_t> screen;
+    const Frame& last = HeldFrame();
+    if (HasPicture() && last.mode == ScreenMode::Text) {
+        screen = {static_cast<std::uint8_t>(last.columns), static_cast<std::uint8_t>(last.rows),
+                  static_cast<std::uint8_t>(last.cursorRow), static_cast<std::uint8_t>(last.cursorColumn)};
+        for (const Cell& cell : last.cells) screen.insert(screen.end(), {cell.character, cell.colour});
+    }
+    PageEnded(screen.data(), static_cast<int>(screen.size()));
+    __builtin_unreachable();
 }
 
 bool WebHost::KeyEvent(std::string_view code, std::string_view key, unsigned modifiers) {

@@ -36,8 +36,10 @@ public:
     bool KeyEvent(std::string_view code, std::string_view key, unsigned modifiers);
     // Text pasted or inserted at once (a clipboard, a word of the phone's keyboard, a voice).
     void PasteEvent(std::string_view utf8);
-    // After the program's end: the last screen stays until the player asks for a new run.
-    void AwaitRestart();
+    // After the run's end: the last screen stays, and goes to the page, on which the next run
+    // starts, in a fresh instance of the module once the player asks for it. This one waits
+    // for ever (its calls from the page still answer), until the page drops it.
+    [[noreturn]] void EndInstance();
     // The canvas's size in device pixels: the picture is scaled to it sharply, as the window
     // scales it. 0 x 0 draws the picture's own pixels.
     void View(int width, int height);

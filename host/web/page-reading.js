@@ -1,6 +1,9 @@
 // The screen for assistive technology: a text twin of the screen, one line per row, in the
 // accessibility tree but not on show, and a polite live region that says what the program
 // worked out is worth saying, in the program's words. The program calls these through Module.page.
+// The page's pieces (on an object a test may have set up first); each run's instance of the
+// module sees them through its own.
+var Module = globalThis.Module || {};
 Module.reading = (() => {
   const rows = document.getElementById('mirror-rows');
   const said = document.getElementById('said');

@@ -25,7 +25,7 @@ Module.share = (() => {
   const Here = () => location.href.split('#')[0];
 
   async function Send() {
-    const url = Here() + mark + UTF8ToString(Module._numirax_record_line());
+    const url = Here() + mark + Module.page.recordLine();
     try {
       if (navigator.share) {
         await navigator.share({ title: 'NUMIRAX', text: line, url });

@@ -87,7 +87,7 @@ Module.touch = (() => {
     else deviceHeight = Math.floor(deviceWidth * 3 / 4);
     canvas.style.width = deviceWidth / ratio + 'px';
     canvas.style.height = deviceHeight / ratio + 'px';
-    if (typeof runtimeInitialized !== 'undefined' && runtimeInitialized) Module._numirax_view(deviceWidth, deviceHeight);
+    if (Module.page) Module.page.view(deviceWidth, deviceHeight);
   }
   addEventListener('resize', Layout);
   // A phone turned on its side may tell only through the page's new size.

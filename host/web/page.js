@@ -1,6 +1,7 @@
 // The page's half of the web host: the canvas, the keys, Web Audio, the page's visibility
-// and the pause between runs. The program's half calls these as Module.page.
-Module.noInitialRun = true;
+// and the pause between runs. The program's half calls these as Module.page. Each run of the
+// program is an instance of the module of its own (the toolchain's factory, Numirax, makes
+// one), which starts on the screen the last one left.
 Module.page = (() => {
   let canvas = document.getElementById('screen');
   const message = document.getElementById('message');
@@ -9,10 +10,14 @@ Module.page = (() => {
   const again = document.getElementById('again');
   const leave = document.getElementById('leave');
 
-  let state = 'loading';  // loading, gate, running, ended, failed
+  let state = 'loading';  // loading, gate, running, ended, starting (the next run), failed
   let wake = null;         // ends the sleep in progress
-  let restart = null;      // ends the pause between runs
   let shown = null;        // ends the wait while the page is hidden
+  let run = null;          // the instance of the module that runs the game
+  let ready = false;       // its runtime is up
+  let compiled = null;     // the module, compiled once for every run
+  let lastScreen = new Uint8Array(0);  // the screen the last run left, as it gave it
+  let viewSize = [0, 0];   // the canvas's size in device pixels
 
   function Say(text, withButton) {
     messageText.textContent = text;
@@ -118,9 +123,9 @@ Module.page = (() => {
     heard.push({ frame, samples });
     if (heard.length > 64) heard.shift();
   }
-  function Play(pointer, count, first) {
+  function Play(heap, pointer, count, first) {
     if (!audio) return;
-    const samples = HEAP16.slice(pointer >> 1, (pointer >> 1) + count);
+    const samples = heap.slice(pointer >> 1, (pointer >> 1) + count);
     clearTimeout(idleTimer);
     idleTimer = null;
     if (audio.state === 'running' && !idle && !waking) {
@@ -191,24 +196,24 @@ Module.page = (() => {
     if (focused) canvas.focus();
     Module.touch.Layout();
   }
-  function Draw(pixels, width, height, x, y, w, h, palette) {
+  function Draw(heap, pixels, width, height, x, y, w, h, palette) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
     if (!gl) {
       context = context || canvas.getContext('2d', { alpha: false });
-      context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h), x, y);
+      context.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, pixels, w * h * 4), w, h), x, y);
     } else {
       gl.activeTexture(gl.TEXTURE1);
-      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8UI, 256, 1, 0, gl.RGBA_INTEGER, gl.UNSIGNED_BYTE, HEAPU8.subarray(palette, palette + 1024));
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8UI, 256, 1, 0, gl.RGBA_INTEGER, gl.UNSIGNED_BYTE, heap.subarray(palette, palette + 1024));
       gl.activeTexture(gl.TEXTURE0);
       // Here the picture is w x x, and y..y+h-1 the rows that changed.
       if (shape !== w * 4096 + x) {
         shape = w * 4096 + x;
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.R8UI, w, x, 0, gl.RED_INTEGER, gl.UNSIGNED_BYTE, null);
       }
-      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, y, w, h, gl.RED_INTEGER, gl.UNSIGNED_BYTE, HEAPU8.subarray(pixels, pixels + w * h));
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, y, w, h, gl.RED_INTEGER, gl.UNSIGNED_BYTE, heap.subarray(pixels, pixels + w * h));
       gl.uniform2i(view, width, height);
       gl.viewport(0, 0, width, height);
       gl.drawArrays(gl.TRIANGLES, 0, 3);
@@ -237,9 +242,9 @@ Module.page = (() => {
   // It says whether the game took the key.
   function PressKey(code, key, modifiers) {
     const codeText = Text(code), keyText = Text(key);
-    const taken = Module._numirax_key(codeText, keyText, modifiers);
-    Module._free(codeText);
-    Module._free(keyText);
+    const taken = run._numirax_key(codeText, keyText, modifiers);
+    run._free(codeText);
+    run._free(keyText);
     return taken !== 0;
   }
   function SendKey(event) {
@@ -262,14 +267,14 @@ Module.page = (() => {
     ResumeAudio();
     if (state !== 'running') return;
     const pointer = Text(text);
-    Module._numirax_paste(pointer);
-    Module._free(pointer);
+    run._numirax_paste(pointer);
+    run._free(pointer);
     if (wake) wake();
   }
   function Text(string) {
-    const size = lengthBytesUTF8(string) + 1;
-    const pointer = Module._malloc(size);
-    stringToUTF8(string, pointer, size);
+    const size = run.lengthBytesUTF8(string) + 1;
+    const pointer = run._malloc(size);
+    run.stringToUTF8(string, pointer, size);
     return pointer;
   }
   const modifierKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'Dead']);
@@ -330,32 +335,51 @@ Module.page = (() => {
   function Begin() {
     state = 'running';
     Quiet();
-    callMain([]);
+    run.callMain([]);
   }
+  // The next run, in a fresh instance: the last one's memory goes with it.
   function Again() {
-    if (state !== 'ended' || !restart) return;
-    state = 'running';
+    if (state !== 'ended') return;
+    state = 'starting';
     Quiet();
-    const done = restart;
-    restart = null;
-    done();
+    Module.share.newRun();
+    NewRun();
   }
 
-  Module.onRuntimeInitialized = () => {
+  // An instance of the module, from the module compiled once (its first fetch answers for the
+  // loading's failures, as the toolchain's own loading would word them).
+  function Instantiate(imports, receive) {
+    compiled = compiled || fetch('index.wasm', { credentials: 'same-origin' }).then((response) => {
+      if (!response.ok) throw new Error('failed to load wasm binary file at index.wasm');
+      return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response) : response.arrayBuffer().then(WebAssembly.compile);
+    });
+    compiled.then((module) => WebAssembly.instantiate(module, imports)).then(receive, Aborted);
+    return {};
+  }
+  function NewRun() {
+    ready = false;
+    run = Object.assign(Object.create(Module), {
+      noInitialRun: true, instantiateWasm: Instantiate, onRuntimeInitialized: Initialized, onAbort: Aborted });
+    Numirax(run);
+  }
+  function Initialized() {
+    ready = true;
+    run._numirax_view(...viewSize);
+    if (state === 'starting') return Begin();
     leave.hidden = false;
     Module.touch.Start(TouchKey, PasteText);
     const ctx = Audio();
     // Browsers let a page sound only after a key or a click; wait for one if this one may not.
-    const ready = () => { if (state === 'loading' && !(window.pageLoad && pageLoad.failed)) { if (ctx && ctx.state !== 'running') { state = 'gate'; Say('Appuyez sur une touche pour commencer.', false); } else Begin(); } };
+    const go = () => { if (state === 'loading' && !(window.pageLoad && pageLoad.failed)) { if (ctx && ctx.state !== 'running') { state = 'gate'; Say('Appuyez sur une touche pour commencer.', false); } else Begin(); } };
     if (ctx && ctx.state !== 'running') {
-      ctx.resume().then(ready, ready);
-      setTimeout(ready, 100);
+      ctx.resume().then(go, go);
+      setTimeout(go, 100);
     } else {
-      ready();
+      go();
     }
-  };
+  }
   // Before its first frame the program has not started: the page failed to load, and says why.
-  Module.onAbort = (what) => {
+  function Aborted(what) {
     state = 'failed';
     if (Module.page.firstFrameMs === null && window.pageLoad) {
       pageLoad.Fail(what);
@@ -365,7 +389,9 @@ Module.page = (() => {
     console.error(what);
     document.body.classList.add('failed');
     Say('Le programme s\u2019est arrêté sur une erreur interne. Rechargez la page pour recommencer.', false);
-  };
+  }
+  // Once the toolchain's factory is there, below; not where the page cannot load.
+  if (!(window.pageLoad && pageLoad.failed)) setTimeout(NewRun);
 
   return {
     whenQuiet: WhenQuiet,
@@ -402,19 +428,31 @@ Module.page = (() => {
       report.textContent += text;
       report.hidden = false;
     },
-    awaitRestart() {
+    // The run is over: this instance waits for ever, and the next run is another's.
+    ended(screen) {
+      lastScreen = screen;
       state = 'ended';
       Say('Fin du programme. Appuyez sur une touche pour le relancer.', true);
-      return new Promise((resolve) => { restart = resolve; });
+      return new Promise(() => {});
     },
+    lastScreen(into) {
+      into.set(lastScreen.subarray(0, into.length));
+      return Math.min(into.length, lastScreen.length);
+    },
+    view(width, height) {
+      viewSize = [width, height];
+      if (ready) run._numirax_view(width, height);
+    },
+    get run() { return run; },
+    recordLine() { return run.UTF8ToString(run._numirax_record_line()); },
 
     // For tests and for copying: the screen as text and the frame on the canvas.
-    screenText() { return state === 'loading' || !runtimeInitialized ? '' : UTF8ToString(Module._numirax_screen_text()); },
+    screenText() { return state === 'loading' || !ready ? '' : run.UTF8ToString(run._numirax_screen_text()); },
     frameDump() {
-      const length = Module._malloc(4);
-      const pointer = Module._numirax_frame_dump(length);
-      const bytes = HEAPU8.slice(pointer, pointer + HEAP32[length >> 2]);
-      Module._free(length);
+      const length = run._malloc(4);
+      const pointer = run._numirax_frame_dump(length);
+      const bytes = run.HEAPU8.slice(pointer, pointer + run.HEAP32[length >> 2]);
+      run._free(length);
       return bytes;
     },
   };

@@ -62,7 +62,7 @@ test('the program stopping after its first frame: the page says so in French', a
     await page.goto(server.url);
     await page.waitForFunction(() => window.Module?.page?.firstFrameMs != null, { timeout: 20000, polling: 25 });
     // As a failed allocation or a broken invariant would: the runtime's own abort.
-    await page.evaluate(() => { try { abort('Assertion failed'); } catch { /* the abort also throws */ } });
+    await page.evaluate(() => { try { Module.page.run.abort('Assertion failed'); } catch { /* the abort also throws */ } });
     const says = 'Le programme s\u2019est arrêté sur une erreur interne. Rechargez la page pour recommencer.';
     await page.waitForFunction((text) => document.getElementById('message').innerText.includes(text), { timeout: 20000, polling: 25 }, says);
     assert.equal(await Message(page), says);

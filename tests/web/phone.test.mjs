@@ -166,9 +166,10 @@ test('a tap on the screen is Space, except while a name or a guess is typed', as
   // its first call: that goes behind the recorder.
   await page.evaluate(() => {
     window.sent = [];
-    let Key = Module._numirax_key;
-    const Recorded = (code, ...rest) => { sent.push(UTF8ToString(code)); return Key(code, ...rest); };
-    Object.defineProperty(Module, '_numirax_key', { get: () => Recorded, set: (real) => { Key = real; } });
+    const run = Module.page.run;
+    let Key = run._numirax_key;
+    const Recorded = (code, ...rest) => { sent.push(run.UTF8ToString(code)); return Key(code, ...rest); };
+    Object.defineProperty(run, '_numirax_key', { get: () => Recorded, set: (real) => { Key = real; } });
   });
   // The Spaces sent since the last look.
   const Spaces = () => page.evaluate(() => sent.splice(0).filter((code) => code === 'Space').length);

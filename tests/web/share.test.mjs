@@ -285,7 +285,7 @@ async function ShortRun() {
   await Type(page, 'Lea');
   await Press(page, 'Enter');
   await WaitFor(page, 'A toi de jouer, Lea');
-  const line = await page.evaluate(() => UTF8ToString(Module._numirax_record_line()));
+  const line = await page.evaluate(() => Module.page.recordLine());
   await page.close();
   return line;
 }
@@ -312,11 +312,12 @@ test('damaged links are refused with their reason and the page offers a game of 
   const line = await ShortRun();
   const page = await OpenGame(browser, server.url);
   const reasons = await page.evaluate((line) => {
+    const run = Module.page.run;
     const Refusal = (text) => {
-      const size = lengthBytesUTF8(text) + 1, pointer = Module._malloc(size);
-      stringToUTF8(text, pointer, size);
-      const reason = UTF8ToString(Module._numirax_refusal(pointer));
-      Module._free(pointer);
+      const size = run.lengthBytesUTF8(text) + 1, pointer = run._malloc(size);
+      run.stringToUTF8(text, pointer, size);
+      const reason = run.UTF8ToString(run._numirax_refusal(pointer));
+      run._free(pointer);
       return reason;
     };
     const flipped = [], cut = [];
