@@ -360,7 +360,7 @@ Module.page = (() => {
     ready = false;
     run = Object.assign(Object.create(Module), {
       noInitialRun: true, instantiateWasm: Instantiate, onRuntimeInitialized: Initialized, onAbort: Aborted });
-    Numirax(run);
+    Numirax(run).catch(() => {});  // an abort says so itself, in Aborted
   }
   function Initialized() {
     ready = true;
