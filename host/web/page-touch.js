@@ -4,7 +4,6 @@
 // through the page's key path as a DOM code and key, as a PC keyboard's would. The screen keeps
 // its 4:3 shape at whole device pixels.
 Module.touch = (() => {
-  const canvas = document.getElementById('screen');
   const keys = document.getElementById('keys');
   const side = document.getElementById('side');
   const typing = document.getElementById('typing');
@@ -85,6 +84,7 @@ Module.touch = (() => {
     let deviceWidth = Math.max(4, Math.floor(width * ratio)), deviceHeight = Math.max(3, Math.floor(height * ratio));
     if (deviceWidth * 3 > deviceHeight * 4) deviceWidth = Math.floor(deviceHeight * 4 / 3);
     else deviceHeight = Math.floor(deviceWidth * 3 / 4);
+    const canvas = document.getElementById('screen');  // the one in place (page.js may give it a fresh one)
     canvas.style.width = deviceWidth / ratio + 'px';
     canvas.style.height = deviceHeight / ratio + 'px';
     if (Module.page) Module.page.view(deviceWidth, deviceHeight);

@@ -148,8 +148,10 @@ Module.page = (() => {
 
   // Drawing. With WebGL2 the program hands over the picture's palette indexes (only the rows
   // that changed) and its palette, and the shader scales them with the scaler's own taps and
-  // rounding, so the picture is the one the 2D canvas would get, scaled by the program. A lost
-  // context gives way to a fresh canvas drawn in 2D.
+  // rounding, so the picture is the one the 2D canvas would get, scaled by the program. The
+  // first frame is drawn in 2D: a WebGL2 context takes some milliseconds to make, and more on a
+  // cold GPU, so it is made once that frame is up, on a canvas of its own that then takes the
+  // 2D one's place. A lost context gives way to a fresh canvas drawn in 2D.
   let gl = null, context = null, shape, view;
   const glsl = '#version 300 es\nprecision highp int;';
   // i: the picture's indexes, c: its colours, s: its size, v: the view's. T is a view pixel's tap
@@ -157,7 +159,8 @@ Module.page = (() => {
   // does (its a x (256 - w) + b x w, rounded, is a + (b - a) x w, rounded down: a x 256 is whole).
   const shaders = [glsl + 'void main(){gl_Position=vec4(gl_VertexID%2*4-1,gl_VertexID/2*4-1,0,1);}', glsl + `uniform highp usampler2D i,c;uniform ivec2 v;out highp vec4 o;ivec3 T(int j,int p,int n){int m=2*n,e=(2*j+1)*p,k=e/m,d=e%m,h=n<p?n:min(p,n-p);if(d<h&&k>0){k--;d+=m;}return d>m-h&&k<p-1?ivec3(k,k+1,(256*(d-m+h)+h)/(2*h)):ivec3(k,k,0);}ivec4 A(int x,int y){return ivec4(texelFetch(c,ivec2(texelFetch(i,ivec2(x,y),0).r,0),0));}ivec4 M(ivec4 a,ivec4 b,int w){return a+((b-a)*w+128>>8);}void main(){ivec2 f=ivec2(gl_FragCoord.xy),s=textureSize(i,0);ivec3 x=T(f.x,s.x,v.x),y=T(v.y-1-f.y,s.y,v.y);o=vec4(M(M(A(x.x,y.x),A(x.y,y.x),x.z),M(A(x.x,y.y),A(x.y,y.y),x.z),y.z))/255.;}`];
   function StartGl() {
-    gl = canvas.getContext('webgl2', { antialias: false });
+    const fresh = canvas.cloneNode();
+    gl = fresh.getContext('webgl2', { antialias: false });
     if (!gl) return;
     const gpu = gl.getExtension('WEBGL_debug_renderer_info'), program = gl.createProgram();
     shaders.forEach((source, i) => {
@@ -170,7 +173,7 @@ Module.page = (() => {
     // A shader this browser cannot build, or a renderer that draws on the CPU, redrawing every
     // pixel of every frame there (the program's own scaler redraws only what changed): in 2D.
     if (!gl.getProgramParameter(program, gl.LINK_STATUS) ||
-        gpu && /SwiftShader|llvmpipe/.test(gl.getParameter(gpu.UNMASKED_RENDERER_WEBGL))) return In2d();
+        gpu && /SwiftShader|llvmpipe/.test(gl.getParameter(gpu.UNMASKED_RENDERER_WEBGL))) return void (gl = null);
     gl.useProgram(program);
     view = gl.getUniformLocation(program, 'v');
     // The picture on texture unit 0, the palette on 1.
@@ -182,17 +185,23 @@ Module.page = (() => {
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
     }
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
-    canvas.addEventListener('webglcontextlost', In2d);
+    fresh.addEventListener('webglcontextlost', In2d);
+    Replace(fresh);
+    // The whole picture again, on the GPU.
+    if (ready) run._numirax_view(...viewSize);
   }
-  // A fresh canvas in the lost one's place, with its attributes and its focus; the layout,
-  // which holds the lost one, sizes the fresh one through it.
+  // A lost context: a fresh canvas, drawn in 2D.
   function In2d() {
     gl = null;
-    const lost = canvas, focused = document.activeElement === lost;
-    canvas = lost.cloneNode();
-    Object.defineProperty(lost, 'style', { value: canvas.style });
+    Replace(canvas.cloneNode());
+  }
+  // `fresh` in the place of the canvas, with its attributes and its focus.
+  function Replace(fresh) {
+    const old = canvas, focused = document.activeElement === old;
+    canvas = fresh;
+    context = null;
     canvas.addEventListener('pointerdown', Pointed);
-    lost.replaceWith(canvas);
+    old.replaceWith(canvas);
     if (focused) canvas.focus();
     Module.touch.Layout();
   }
@@ -221,6 +230,7 @@ Module.page = (() => {
     if (Module.page.firstFrameMs === null) {
       Module.page.firstFrameMs = performance.now();
       if (window.pageLoad) pageLoad.Started();
+      setTimeout(StartGl);
     }
   }
   // A new pixel density at the same CSS size (another monitor, a zoom) fires no resize: the
@@ -314,7 +324,6 @@ Module.page = (() => {
     else if (state === 'running' && Module.touch.TapIsKey()) TouchKey('Space', ' ');
   }
   canvas.addEventListener('pointerdown', Pointed);
-  StartGl();
   again.addEventListener('click', () => { ResumeAudio(); Again(); });
   // A clipboard's paste while the game has the focus (the typing input has its own, as text).
   canvas.addEventListener('paste', (event) => {
