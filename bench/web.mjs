@@ -19,7 +19,7 @@ import { execFileSync } from 'node:child_process';
 import { Launch, PassTitle, Press, Serve, WaitFor } from '../tests/web/harness.mjs';
 
 const directory = path.resolve(process.argv[2] || fileURLToPath(new URL('../build/site', import.meta.url)));
-const rounds = 3, seconds = 5, loads = 5, budget = 82000, goal = 70000;
+const rounds = 3, seconds = 5, loads = 5, budget = 74000, goal = 70000;
 const Pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const Median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 

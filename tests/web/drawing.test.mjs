@@ -11,7 +11,8 @@ let server, browser;
 before(async () => { server = await Serve(); browser = await Launch(); });
 after(async () => { await browser?.close(); await server?.close(); });
 
-const OnGpu = (page) => page.evaluate(() => Module.page.gpu());
+// WebGL2 is made once the first frame is up: whether the page draws with it a moment later.
+const OnGpu = (page) => page.waitForFunction(() => Module.page.gpu(), { timeout: 2000, polling: 50 }).then(() => true, () => false);
 
 // The page draws in 2D where WebGL2 runs on the CPU (as headless browsers run it); with the
 // renderer's name unknown, it takes it as a GPU, so the shader is what draws.
