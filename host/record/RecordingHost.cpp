@@ -18,8 +18,10 @@ void RecordingHost::Publish() {
 }
 
 RunEnd RecordingHost::EndNow() const {
-    return {toldNs.load(std::memory_order_relaxed), frames.load(std::memory_order_relaxed),
-            frameHash.load(std::memory_order_relaxed), ended.load(std::memory_order_relaxed)};
+    const std::uint32_t count = frames.load(std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const std::uint32_t hash = count == 0 ? 0 : FrameHash(presented[shown.load(std::memory_order_relaxed)]);
+    return {toldNs.load(std::memory_order_relaxed), count, hash, ended.load(std::memory_order_relaxed)};
 }
 
 void RecordingHost::WriteLine(format::Sink sink, void* context) const {
@@ -50,7 +52,10 @@ StartDisplay RecordingHost::DisplayAtStart() {
 
 void RecordingHost::Present(const Frame& frame) {
     surface.Present(frame);
-    frameHash.store(FrameHash(frame), std::memory_order_relaxed);
+    const int spare = 1 - shown.load(std::memory_order_relaxed);
+    presented[spare] = frame;  // the cells' room is kept: no allocation once both have it
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    shown.store(spare, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     frames.fetch_add(1, std::memory_order_relaxed);
 }

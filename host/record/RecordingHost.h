@@ -55,7 +55,10 @@ private:
     std::atomic<int> published{0};
     std::atomic<std::int64_t> toldNs{0};
     std::atomic<std::uint32_t> frames{0};
-    std::atomic<std::uint32_t> frameHash{0};
+    // The last frame presented, for the end's hash, worked out only when a line is written (a
+    // hash of every frame cost more than drawing it): two copies, `shown` names the complete one.
+    Frame presented[2];
+    std::atomic<int> shown{0};
     std::atomic<bool> ended{false};
 
     std::vector<Keystroke> early;  // keys that ended a wait, for the pump that follows it
