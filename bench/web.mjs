@@ -2,7 +2,8 @@
 // and a page that puts a 1024 x 768 picture on a canvas 15 times a second (one 16-pixel band of
 // it changed each time, as a line of text would be). Each figure is taken in turns, the game's
 // page and its reference one after the other, `rounds` times, and given as the range seen:
-// The game's page is measured once its start is done (its service worker in place).
+// The game's page is measured once its start is done (its service worker in place, the
+// engine's recompiling of its code over).
 //  - the rules screen (numbers drawn anew on every pass): the CPU of all the browser's
 //    processes, from /proc, against the canvas page; what the page does there: frames drawn and
 //    pictures handed to the canvas or the GPU, a second;
@@ -10,7 +11,7 @@
 //  - load to first frame, cold (a fresh browser context each time: no cache, no service
 //    worker), against the canvas page's first frame;
 //  - the site's size, each file compressed by gzip -9, against its budget.
-// usage: node bench/web.mjs [site-directory]
+// usage: node bench/web.mjs [site-directory]   (NUMIRAX_BENCH_ROUNDS=1: each round's figure too)
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -19,7 +20,7 @@ import { execFileSync } from 'node:child_process';
 import { Launch, PassTitle, Press, Serve, WaitFor } from '../tests/web/harness.mjs';
 
 const directory = path.resolve(process.argv[2] || fileURLToPath(new URL('../build/site', import.meta.url)));
-const rounds = 3, seconds = 5, loads = 5, budget = 74000, goal = 70000;
+const rounds = 3, seconds = 5, loads = 5, budget = 74000, goal = 70000, settleMs = 12000;
 const Pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const Median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -46,8 +47,21 @@ const references = fs.mkdtempSync(path.join(os.tmpdir(), 'numirax-references-'))
 fs.writeFileSync(path.join(references, 'index.html'), emptyPage);
 fs.writeFileSync(path.join(references, 'canvas.html'), canvasPage);
 
-// CPU time of each of the browser's processes, in seconds, by process id.
+// CPU time of each of the browser's processes, in seconds, by process id: from the scheduler's
+// own count of each thread, in nanoseconds (the ticks of /proc/PID/stat, a hundredth of a
+// second, made a 5 s figure of a few percent swing by a third); the ticks where it is missing.
 const tick = 100;  // USER_HZ, as /proc counts
+function ThreadsCpu(pid) {
+  try {
+    let ns = 0;
+    for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+      try { ns += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]); } catch { /* gone meanwhile */ }
+    }
+    return ns / 1e9;
+  } catch {
+    return undefined;
+  }
+}
 function BrowserCpu(browser) {
   const root = browser.process().pid, parents = new Map(), cpu = new Map();
   for (const name of fs.readdirSync('/proc')) {
@@ -56,7 +70,7 @@ function BrowserCpu(browser) {
       const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       parents.set(Number(name), Number(fields[1]));
-      cpu.set(Number(name), (Number(fields[11]) + Number(fields[12])) / tick);
+      cpu.set(Number(name), ThreadsCpu(name) ?? (Number(fields[11]) + Number(fields[12])) / tick);
     } catch { /* gone meanwhile */ }
   }
   const InTree = (pid) => { for (let p = pid; p > 1; p = parents.get(p)) if (p === root) return true; return false; };
@@ -129,7 +143,10 @@ async function RulesScreen(browser, url) {
   await Press(page, 'ArrowDown', 'Enter');
   await WaitFor(page, 'Computing process');
   await Settled(page);
-  await Pause(1000);
+  // Once the engine is done with the program's code: for some seconds after the page starts,
+  // its threads recompile what runs most, then keep the compiled code in the browser's cache
+  // (seen here: 0.4 to 1.8 % of a core until then), a cost of the start only.
+  await Pause(settleMs);
   const before = await page.evaluate(() => [window.framesDrawn, window.uploads, performance.now()]);
   const cpu = await CpuShare(browser, seconds * 1000);
   const after = await page.evaluate(() => [window.framesDrawn, window.uploads, performance.now()]);
@@ -142,7 +159,7 @@ async function MenuWaiting(browser, url) {
   const page = await GamePage(browser, url);
   await PassTitle(page);
   await Settled(page);
-  await Pause(1000);
+  await Pause(settleMs);
   const cpu = await CpuShare(browser, seconds * 1000);
   await page.close();
   return cpu;
@@ -187,8 +204,10 @@ try {
   const rules = [], canvas = [], menu = [], empty = [], ourFrames = [], theirFrames = [];
   for (let round = 0; round < rounds; ++round) {
     rules.push(await RulesScreen(browser, game.url));
+    if (process.env.NUMIRAX_BENCH_ROUNDS) console.error('rules', rules.at(-1).cpu.toFixed(2));
     canvas.push(await Reference(browser, `${reference.url}canvas.html`));
     menu.push(await MenuWaiting(browser, game.url));
+    if (process.env.NUMIRAX_BENCH_ROUNDS) console.error('menu', menu.at(-1).toFixed(2));
     empty.push(await Reference(browser, reference.url));
   }
   for (let load = 0; load < loads; ++load) {
@@ -206,7 +225,7 @@ try {
   const rulesCpu = rules.map((r) => r.cpu);
   console.log('| | NUMIRAX page | Reference | Ratio |');
   console.log('|---|---|---|---|');
-  console.log(`| Rules screen, all browser processes | ${Range(rulesCpu, 2)} % of a core | 15 fps canvas ${Range(canvas, 2)} % | ${Ratio(rulesCpu, canvas)} |`);
+  console.log(`| Rules screen, all browser processes | ${Range(rulesCpu, 2)} % of a core | 15 fps canvas ${Range(canvas, 2)} % | ${Ratio(rulesCpu, canvas)} (medians ×${(Median(rulesCpu) / Median(canvas)).toFixed(2)}) |`);
   console.log(`| Rules screen, what the page does | ${Range(rules.map((r) => r.frames), 1)} frames a second, ${Range(rules.map((r) => r.uploads), 1)} uploads a second | 15 frames a second | ×${(Median(rules.map((r) => r.frames)) / 15).toFixed(2)} |`);
   console.log(`| Menu waiting | ${Range(menu, 2)} % | empty page ${Range(empty, 2)} % | ${Ratio(menu, empty)} |`);
   console.log(`| Load to first frame (cold) | ${Range(ourFrames, 0)} ms (median ${Median(ourFrames).toFixed(0)}) | canvas page ${Range(theirFrames, 0)} ms (median ${Median(theirFrames).toFixed(0)}) | ×${(Median(ourFrames) / Median(theirFrames)).toFixed(1)} (medians) |`);
