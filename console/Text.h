@@ -16,6 +16,9 @@ inline constexpr std::size_t maxTextLength = 32767;
 
 namespace detail {
 
+void NotInCodePage437();  // never defined: a literal that calls it is refused as it is compiled
+
+
 template <std::size_t N>
 struct Utf8Literal {
     char bytes[N]{};
@@ -54,7 +57,7 @@ consteval Cp437Bytes<N> ToCp437(const Utf8Literal<N>& literal) {
         for (int k = 0; k < extra; ++k, ++i)
             code = (code << 6) | (static_cast<unsigned char>(literal.bytes[i]) & 0x3F);
         int byte = code < 0x80 ? static_cast<int>(code) : Cp437FromUnicode(code);
-        if (byte < 0) throw "character without a code page 437 form";
+        if (byte < 0) NotInCodePage437();
         out.bytes[out.length++] = static_cast<char>(byte);
     }
     return out;

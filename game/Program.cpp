@@ -32,19 +32,27 @@ float Game::RandomWhole(int highest) {
 }
 
 void RunToEnd(Console& console) {
+#if __cpp_exceptions
     try {
         Game(console).Run();
     } catch (const ProgramEnd&) {
     } catch (const std::bad_alloc&) {
         EndOutOfMemory(console);
     }
+#else
+    Game(console).Run();
+#endif
 }
 
 void EndOutOfMemory(Console& console) {
+#if __cpp_exceptions
     try {
         console.OutOfMemory();
     } catch (const ProgramEnd&) {
     }
+#else
+    console.OutOfMemory();
+#endif
 }
 
 }  // namespace numirax

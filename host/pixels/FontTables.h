@@ -8,8 +8,11 @@
 
 namespace numirax::pixels {
 
-extern const std::uint8_t glyphs8x16[256][16];   // the 640 x 480 mode
-extern const std::uint16_t glyphs9x16[256][16];  // the text mode, 25 rows (bit 8 leftmost)
-extern const std::uint8_t glyphs8x8[256][8];     // the 320 x 200 mode; the text mode's 43 and 50 rows
+extern const std::uint8_t glyphs8x16[256][16];  // the 640 x 480 mode
+// The text mode, 25 rows: the eight left columns of its nine. The VGA draws the ninth as a copy
+// of the eighth for the line-drawing characters 0xC0-0xDF, so that their lines join, and blank
+// for every other character; the font follows that rule, and so it is not kept.
+extern const std::uint8_t glyphs9x16[256][16];
+extern const std::uint8_t glyphs8x8[256][8];    // the 320 x 200 mode; the text mode's 43 and 50 rows
 
 }  // namespace numirax::pixels

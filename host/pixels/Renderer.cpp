@@ -17,9 +17,8 @@ bool IsLineDrawing(int character) { return character >= 0xC0 && character <= 0xD
 unsigned GlyphRow(ScreenMode mode, CellSize cell, std::uint8_t character, int y) {
     if (mode == ScreenMode::Graphics640) return glyphs8x16[character][y];
     if (mode == ScreenMode::Graphics320) return glyphs8x8[character][y];
-    if (cell.height == 16) return glyphs9x16[character][y];
-    // The 8 x 8 font in 9-pixel text cells: the VGA's rule for the ninth column.
-    const unsigned row = glyphs8x8[character][y];
+    // The text mode's 9-pixel cells: the VGA's rule for the ninth column.
+    const unsigned row = cell.height == 16 ? glyphs9x16[character][y] : glyphs8x8[character][y];
     return (row << 1) | (IsLineDrawing(character) ? row & 1 : 0);
 }
 

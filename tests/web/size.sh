@@ -1,7 +1,6 @@
 #!/bin/sh
 # What a browser downloads to run the game, every file of the site but its icons, stays below
-# 300,000 bytes, and below 74,000 bytes with each file compressed by gzip -9 (about 73,000
-# today; the aim is 70,000).
+# 300,000 bytes, and below 70,000 bytes with each file compressed by gzip -9.
 # Usage: size.sh site-directory
 set -eu
 raw=0
@@ -15,5 +14,5 @@ for file in "$1"/*; do
     raw=$((raw + size))
     packed=$((packed + compressed))
 done
-echo "in all $raw bytes (at most 300000), $packed compressed (at most 74000)"
-[ "$raw" -lt 300000 ] && [ "$packed" -lt 74000 ]
+echo "in all $raw bytes (at most 300000), $packed compressed (at most 70000)"
+[ "$raw" -lt 300000 ] && [ "$packed" -lt 70000 ]

@@ -33,7 +33,10 @@ def _Tables():
         for byte in [32] + list(range(256)):  # a blank reads as a space, not as byte 0 or 255
             bits = 0
             for value in rows[byte].split(","):
-                bits = bits << cellWidth | (int(value, 16) & ((1 << cellWidth) - 1))
+                row = int(value, 16)
+                if cellWidth == 9:  # the ninth column, as the VGA draws it: the eighth's for line drawing
+                    row = row << 1 | (row & 1 if 0xC0 <= byte <= 0xDF else 0)
+                bits = bits << cellWidth | (row & ((1 << cellWidth) - 1))
             if bits not in seen:
                 seen.add(bits)
                 glyphs.append((bits, byte))

@@ -27,7 +27,8 @@ struct FontJob {
 
 constexpr FontJob jobs[] = {
     {"Px_IBM_VGA8.ttf", "glyphs8x16", 8, 16, "8 x 16, the 640 x 480 mode"},
-    {"Px_IBM_VGA9.ttf", "glyphs9x16", 9, 16, "9 x 16, the text mode; bit 8 is the leftmost pixel"},
+    {"Px_IBM_VGA9.ttf", "glyphs9x16", 9, 16,
+     "9 x 16, the text mode: its eight left columns, the ninth being the VGA's rule (FontTables.h)"},
     {"Px_IBM_CGA.ttf", "glyphs8x8", 8, 8, "8 x 8, the 320 x 200 mode and the text mode's 43 and 50 rows"},
 };
 
@@ -159,8 +160,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: no %d-pixel size\n", job.file, job.height);
             return 1;
         }
-        const char* type = job.width > 8 ? "std::uint16_t" : "std::uint8_t";
-        out << "\n// " << job.comment << ".\nconst " << type << " " << job.table << "[256][" << job.height << "] = {\n";
+        out << "\n// " << job.comment << ".\nconst std::uint8_t " << job.table << "[256][" << job.height << "] = {\n";
         for (int byte = 0; byte < 256; ++byte) {
             std::vector<std::uint32_t> mono, grey;
             bool ok = Rasterise(face, job, byte, unicode[byte], false, mono);
@@ -169,8 +169,9 @@ int main(int argc, char** argv) {
             if (job.width == 9) CheckNinthColumn(job, byte, mono);
             out << "    {";
             for (int y = 0; y < job.height; ++y) {
+                // A nine-pixel row is kept without its ninth column, which the rule gives.
                 char text[8];
-                std::snprintf(text, sizeof text, job.width > 8 ? "0x%03X" : "0x%02X", static_cast<unsigned>(mono[y]));
+                std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(mono[y] >> (job.width - 8)));
                 out << text << (y + 1 < job.height ? "," : "");
             }
             out << "},\n";
