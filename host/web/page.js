@@ -358,9 +358,12 @@ Module.page = (() => {
   // An instance of the module, from the module compiled once (its first fetch answers for the
   // loading's failures, as the toolchain's own loading would word them).
   function Instantiate(imports, receive) {
+    // Compiled as it arrives; from the whole file where the server gives it another type.
     compiled = compiled || fetch('index.wasm', { credentials: 'same-origin' }).then((response) => {
       if (!response.ok) throw new Error('failed to load wasm binary file at index.wasm');
-      return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response) : response.arrayBuffer().then(WebAssembly.compile);
+      const copy = response.clone();
+      return WebAssembly.compileStreaming(response).catch((error) =>
+        error instanceof WebAssembly.CompileError ? Promise.reject(error) : copy.arrayBuffer().then(WebAssembly.compile));
     });
     compiled.then((module) => WebAssembly.instantiate(module, imports)).then(receive, Aborted);
     return {};
