@@ -200,7 +200,7 @@ Module.page = (() => {
     const old = canvas, focused = document.activeElement === old;
     canvas = fresh;
     context = null;
-    canvas.addEventListener('pointerdown', Pointed);
+    Listen();
     old.replaceWith(canvas);
     if (focused) canvas.focus();
     Module.touch.Layout();
@@ -323,13 +323,18 @@ Module.page = (() => {
     if (state === 'gate') Begin();
     else if (state === 'running' && Module.touch.TapIsKey()) TouchKey('Space', ' ');
   }
-  canvas.addEventListener('pointerdown', Pointed);
-  again.addEventListener('click', () => { ResumeAudio(); Again(); });
-  // A clipboard's paste while the game has the focus (the typing input has its own, as text).
-  canvas.addEventListener('paste', (event) => {
+  // The canvas's own events: a tap or a click, and a clipboard's paste while the game has the
+  // focus (the typing input has its own, as text). Listened to again on a fresh canvas.
+  function Pasted(event) {
     event.preventDefault();
     PasteText(event.clipboardData.getData('text/plain'));
-  });
+  }
+  function Listen() {
+    canvas.addEventListener('pointerdown', Pointed);
+    canvas.addEventListener('paste', Pasted);
+  }
+  Listen();
+  again.addEventListener('click', () => { ResumeAudio(); Again(); });
 
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) {

@@ -112,6 +112,13 @@ test('a WebGL2 context lost in the middle of a game: the game goes on, drawn in 
     return [canvas.getAttribute('aria-label'), document.activeElement === canvas, canvas.style.width];
   }), ['Jeu NUMIRAX', true, '1024px']);
   assert.equal(await CanvasAgainstNative(page), null, 'the guess typed, drawn again in 2D');
+  // A paste on it is still the game's (with nothing to type here).
+  assert.equal(await page.evaluate(() => {
+    const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'clipboardData', { value: { getData: () => '' } });
+    document.getElementById('screen').dispatchEvent(event);
+    return event.defaultPrevented;
+  }), true, 'the paste taken by the game');
   await Press(page, 'Enter');
   const hint = await WaitFor(page, (rows) => SideOf(rows[16]) || rows.join('\n').includes('Bravo'), 'the hint');
   assert.ok(hint);
