@@ -15,6 +15,8 @@ const exactly = new RegExp(`^${name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`);
 // A test's own limit, below CTest's, so that one that hangs still fails with what it was doing.
 const timeout = 100000;
 
+// Failed until the check is seen to end: a run whose report never comes through must not pass.
+process.exitCode = 1;
 let outcome = null;
 const isThis = (data) => data.name === name && data.nesting === 0;
 // Only this test is reported: the file's others, which the name filter reports as skipped, and
@@ -23,17 +25,20 @@ const ThisOnly = new Transform({
   objectMode: true,
   transform(event, encoding, done) {
     const { type, data } = event;
-    if ((type === 'test:pass' || type === 'test:fail') && isThis(data))
+    if ((type === 'test:pass' || type === 'test:fail') && isThis(data)) {
       outcome = type === 'test:fail' ? 'failed' : data.skip !== undefined ? 'skipped' : 'passed';
+      process.exitCode = { passed: 0, skipped: 77 }[outcome] ?? 1;
+    }
     // What the file printed, and whatever failed (a file that does not load fails by its path).
     const kept = type === 'test:stdout' || type === 'test:stderr' || type === 'test:fail';
     done(null, kept || data.nesting > 0 || isThis(data) ? event : undefined);
   },
 });
 
-const report = run({ files: [path.resolve(file)], testNamePatterns: [exactly], timeout }).pipe(ThisOnly).compose(spec);
-report.pipe(process.stdout);
-report.on('end', () => {
+const events = run({ files: [path.resolve(file)], testNamePatterns: [exactly], timeout }).pipe(ThisOnly);
+// The reporter as a stream of its own: Debian's Node.js 18 exports it as a class, which
+// compose() cannot take (its report then never came, and every check passed).
+events.pipe(new spec()).pipe(process.stdout);
+events.on('end', () => {
   if (outcome === null) console.error(`no test named "${name}" ran in ${file}`);
-  process.exitCode = { passed: 0, skipped: 77 }[outcome] ?? 1;
 });
