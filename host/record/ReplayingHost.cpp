@@ -12,7 +12,7 @@ ReplayingHost::ReplayingHost(const Record& kept, Host& shown, ReplayPace replayP
 bool ReplayingHost::PlayedAsRecorded() const {
     return !offRoad && nextGroup == record.keys.size() && nextReading == record.clock.size() &&
            inputRead == record.input.size() && frames == record.end.frames && toldNs == record.end.lastNs &&
-           (frames == 0 || frameHash == record.end.frameHash);
+           (frames == 0 || FrameHash(presented) == record.end.frameHash);
 }
 
 void ReplayingHost::LeftTheRoad() {
@@ -43,7 +43,7 @@ StartDisplay ReplayingHost::DisplayAtStart() {
 void ReplayingHost::Present(const Frame& frame) {
     if (frames >= record.end.frames) EndRun(RunEnding::ReplayOver);
     ++frames;
-    frameHash = FrameHash(frame);
+    presented = frame;  // hashed only when asked whether it played as recorded
     surface.Present(frame);
 }
 

@@ -56,7 +56,7 @@ private:
 
     std::int64_t toldNs = 0;
     std::uint32_t frames = 0;
-    std::uint32_t frameHash = 0;
+    Frame presented;  // the last frame presented
     bool offRoad = false;
 
     std::size_t nextGroup = 0;
