@@ -23,7 +23,7 @@ EM_ASYNC_JS(void, PageSleep, (double ms, int untilKey), {
     await Module.page.sleep(ms, untilKey);
 });
 EM_JS(void, PageSay, (const char* utf8, int newScreen), { Module.page.say(UTF8ToString(utf8), newScreen !== 0); });
-// What the page's own message said before the program started (its prompt to press a key).
+// What the page's own message says, or said last (its prompt to press a key).
 EM_JS(void, PageLineHeard, (char* utf8, int size), { stringToUTF8(Module.reading.PageLine(), utf8, size); });
 EM_JS(void, PageMirror, (const char* utf8), { Module.page.mirror(UTF8ToString(utf8)); });
 EM_JS(void, PageLineInput, (int kind), { Module.page.lineInput(kind); });
@@ -57,10 +57,16 @@ double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1'000'000.0; }
 
 }  // namespace
 
-WebHost::WebHost() : RealTimeHost(PageNowNs()) {
+WebHost::WebHost() : RealTimeHost(PageNowNs()) { HearPage(); }
+
+// The reader leaves out of the next screen what the page itself said just before it: its
+// prompt to press a key, before this run or while it was held at its start.
+void WebHost::HearPage() {
     char heard[256] = {};
     PageLineHeard(heard, sizeof heard);
-    reader.SurfaceSaid(heard);
+    if (heard == pageLine) return;
+    pageLine = heard;
+    reader.SurfaceSaid(pageLine);
 }
 
 std::int64_t WebHost::ClockNs() const { return PageNowNs(); }
@@ -131,9 +137,13 @@ void WebHost::Show(const pixels::Rect& changed) {
     const pixels::Rect area = scaler.Reach(changed);
     if (area.width <= 0 || area.height <= 0) return;
     // Only the area crosses to the page: a browser converts all it is handed.
-    scaled.resize(static_cast<std::size_t>(area.width) * area.height);
-    scaler.Scale(renderer.Pixels(), area, scaled.data(), area.width);
-    PageDraw(scaled.data(), shownWidth, shownHeight, area.x, area.y, area.width, area.height, nullptr);
+    const std::size_t size = static_cast<std::size_t>(area.width) * area.height;
+    if (size > scaledSize) {
+        scaled.reset(new std::uint32_t[size]);
+        scaledSize = size;
+    }
+    scaler.Scale(renderer.Pixels(), area, scaled.get(), area.width);
+    PageDraw(scaled.get(), shownWidth, shownHeight, area.x, area.y, area.width, area.height, nullptr);
 }
 
 // The GPU scales: the changed rows of indexes go up whole, as they are, with the palette.
@@ -187,13 +197,15 @@ void WebHost::View(int width, int height) {
 bool WebHost::Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey) {
     if (wakeNs > realNs) PageSleep(Ms(wakeNs - realNs), untilKey ? 1 : 0);
     if (PageHidden()) {
-        // Nothing is seen or heard while the page is hidden: the game stops, and carries on
-        // from where it was once the page is shown again.
+        // Nothing is seen or heard while the page is hidden (or holds the run while it asks
+        // whether it may sound): the game stops, and carries on from where it was once the
+        // page is shown again.
         const std::int64_t hiddenFromNs = NowNs();
         PageAwaitVisible();
         SkipRealTime(hiddenFromNs);
         // The audio clock stood still meanwhile: what was due then is not heard late.
         StopSound();
+        HearPage();
     }
     return false;
 }

@@ -3,6 +3,7 @@
 // events, the tone synthesis's samples played through Web Audio. Waits sleep in the browser (the stack unwound and
 // rewound around each sleep), so a page whose game waits costs no CPU.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ private:
     // Sleeps in the browser until `wakeNs` or, with `untilKey`, a key; time spent hidden is
     // skipped, as after a stop.
     bool Sleep(std::int64_t realNs, std::int64_t wakeNs, bool untilKey);
+    // What the page's own message says, for the reader, when it has changed.
+    void HearPage();
     // The stream to add sound to: the one in progress, or a new one once the page may sound.
     // False while it may not.
     bool EnsureStream();
@@ -83,11 +86,15 @@ private:
 
     pixels::Renderer renderer{pixels::PixelFormat::Rgba};
     pixels::SharpScaler scaler;
-    std::vector<std::uint32_t> scaled;  // the area being put on the canvas
+    // The area being put on the canvas, every pixel written by the scaler: left uncleared (the
+    // first frame's 3 MB cleared for nothing cost a millisecond).
+    std::unique_ptr<std::uint32_t[]> scaled;
+    std::size_t scaledSize = 0;
     int viewWidth = 0, viewHeight = 0;    // asked for by the page
     int shownWidth = 0, shownHeight = 0;  // what the canvas holds
     bool onGpu = false;                   // drawn by the page's GPU
     reading::ScreenReader reader;
+    std::string pageLine;  // what the page's message said when last heard
     std::int64_t readAtNs = 0;  // when the screen was last read
     std::string mirrored;
     std::int64_t mirroredAtNs = 0;

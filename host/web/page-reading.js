@@ -27,7 +27,13 @@ Module.reading = (() => {
     said.appendChild(item);
     while (said.children.length > keptLines) said.firstChild.remove();
   }
+  // With the game's first frame: before it there is nothing to read, and laying them out would
+  // delay that frame.
+  function Start() {
+    rows.parentElement.hidden = false;
+    said.hidden = false;
+  }
   // What the page's own message says, or said last before it was put away.
   function PageLine() { return message.textContent; }
-  return { Mirror, Say, PageLine };
+  return { Mirror, Say, PageLine, Start };
 })();

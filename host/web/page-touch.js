@@ -6,6 +6,7 @@
 Module.touch = (() => {
   const keys = document.getElementById('keys');
   const side = document.getElementById('side');
+  const kept = document.getElementById('kept');
   const typing = document.getElementById('typing');
   const keyboardButton = document.getElementById('keyboard');
   // What the program reads in the line being typed: none, words or a number.
@@ -61,7 +62,12 @@ Module.touch = (() => {
     button.addEventListener('click', (event) => { if (event.detail === 0) press(); });
   }
   // The phone's keyboard opens only for a focus within the tap itself.
-  keyboardButton.addEventListener('click', () => { typing.focus(); typing.setSelectionRange(1, 1); });
+  // The input is laid out only from then on (before, it would cost the first frame its layout).
+  keyboardButton.addEventListener('click', () => {
+    typing.hidden = false;
+    typing.focus();
+    typing.setSelectionRange(1, 1);
+  });
 
   // A desktop's mouse shows no keys: a touch (or a pen) does.
   addEventListener('pointerdown', (event) => {
@@ -78,7 +84,8 @@ Module.touch = (() => {
     document.body.style.paddingTop = top + 'px';
     let width = innerWidth, height = innerHeight - top;
     // The on-screen keys and the kept game's bar share the room beside the screen (none when both are hidden).
-    const box = side.getBoundingClientRect();
+    // Nothing there (a desktop's page as it loads): nothing to measure, and no layout forced.
+    const box = keys.hidden && kept.hidden ? { width: 0, height: 0 } : side.getBoundingClientRect();
     if (wide) width -= box.width; else height -= box.height;
     const ratio = devicePixelRatio || 1;
     let deviceWidth = Math.max(4, Math.floor(width * ratio)), deviceHeight = Math.max(3, Math.floor(height * ratio));

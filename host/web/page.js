@@ -12,10 +12,10 @@ Module.page = (() => {
 
   let state = 'loading';  // loading, gate, running, ended, starting (the next run), failed
   let wake = null;         // ends the sleep in progress
-  let shown = null;        // ends the wait while the page is hidden
+  let shown = null;        // ends the wait while the page is hidden (or the run held)
+  let held = true;         // the first run waits: the page does not know yet whether it may sound
   let run = null;          // the instance of the module that runs the game
   let ready = false;       // its runtime is up
-  let compiled = null;     // the module, compiled once for every run
   let lastScreen = new Uint8Array(0);  // the screen the last run left, as it gave it
   let viewSize = [0, 0];   // the canvas's size in device pixels
 
@@ -90,7 +90,7 @@ Module.page = (() => {
   // Work that could make the sound stutter waits for the first silence (or runs now, without sound).
   const quietWaiters = [];
   function WhenQuiet(callback) {
-    if (Audio()) quietWaiters.push(callback); else callback();
+    if (audio || (held && typeof AudioContext === 'function')) quietWaiters.push(callback); else callback();
   }
   // Plays 16-bit `samples` from audio time `when` on `ctx`; if that time is past, from where
   // the run would be by now.
@@ -230,6 +230,7 @@ Module.page = (() => {
     if (Module.page.firstFrameMs === null) {
       Module.page.firstFrameMs = performance.now();
       if (window.pageLoad) pageLoad.Started();
+      Module.reading.Start();
       setTimeout(StartGl);
     }
   }
@@ -265,7 +266,7 @@ Module.page = (() => {
   // A key of the on-screen keys, the phone's keyboard or a tap: as a key event would act.
   function TouchKey(code, key) {
     ResumeAudio();
-    if (state === 'gate') Begin();
+    if (state === 'gate') Release();
     else if (state === 'ended') Again();
     else if (state === 'running') {
       PressKey(code, key, 0);
@@ -310,7 +311,7 @@ Module.page = (() => {
     if (state === 'gate' || state === 'ended') {
       if (modifierKeys.has(event.key) || /^F\d+$/.test(event.key) || event.metaKey) return;
       event.preventDefault();
-      if (state === 'gate') Begin(); else Again();
+      if (state === 'gate') Release(); else Again();
       return;
     }
     if (state !== 'running') return;
@@ -320,7 +321,7 @@ Module.page = (() => {
   function Pointed() {
     canvas.focus();
     ResumeAudio();
-    if (state === 'gate') Begin();
+    if (state === 'gate') Release();
     else if (state === 'running' && Module.touch.TapIsKey()) TouchKey('Space', ' ');
   }
   // The canvas's own events: a tap or a click, and a clipboard's paste while the game has the
@@ -342,13 +343,53 @@ Module.page = (() => {
       if (wake) wake();
     } else {
       ResumeAudio();
-      if (shown) { const done = shown; shown = null; done(); }
+      Shown();
     }
   });
+  // The wait of a run while the page was hidden or the run held ends once neither is so.
+  function Shown() {
+    if (!shown || document.hidden || held) return;
+    const done = shown;
+    shown = null;
+    done();
+  }
+
+  // Browsers let a page sound only after a key or a click. The first run starts at once and
+  // its first wait holds while the page asks for sound (making the AudioContext takes a moment
+  // that the first frame does not wait for): where the page may not sound, until a key.
+  function Decide() {
+    const ctx = Audio();
+    if (!ctx) for (const callback of quietWaiters.splice(0)) callback();
+    const go = () => {
+      if (!held || state === 'gate') return;  // once asked, a key answers
+      if (state === 'running' && ctx && ctx.state !== 'running') {
+        state = 'gate';
+        Say('Appuyez sur une touche pour commencer.', false);
+      } else {
+        Release();
+      }
+    };
+    if (ctx && ctx.state !== 'running') {
+      ctx.resume().then(go, go);
+      setTimeout(go, 100);
+    } else {
+      go();
+    }
+  }
+  function Release() {
+    held = false;
+    if (state === 'gate') {
+      state = 'running';
+      Quiet();
+    }
+    Shown();
+  }
 
   function Begin() {
     state = 'running';
     Quiet();
+    // Once the run is up to its first wait (past its first frame, if it makes one).
+    if (held) setTimeout(Decide);
     run.callMain([]);
   }
   // The next run, in a fresh instance: the last one's memory goes with it.
@@ -360,17 +401,11 @@ Module.page = (() => {
     NewRun();
   }
 
-  // An instance of the module, from the module compiled once (its first fetch answers for the
-  // loading's failures, as the toolchain's own loading would word them).
+  // An instance of the module, from the module compiled once as the page loaded (whose fetch
+  // answers for the loading's failures, as the toolchain's own loading would word them). Made
+  // at once, in the same task as the run's start: the module is small enough for that.
   function Instantiate(imports, receive) {
-    // Compiled as it arrives; from the whole file where the server gives it another type.
-    compiled = compiled || fetch('index.wasm', { credentials: 'same-origin' }).then((response) => {
-      if (!response.ok) throw new Error('failed to load wasm binary file at index.wasm');
-      const copy = response.clone();
-      return WebAssembly.compileStreaming(response).catch((error) =>
-        error instanceof WebAssembly.CompileError ? Promise.reject(error) : copy.arrayBuffer().then(WebAssembly.compile));
-    });
-    compiled.then((module) => WebAssembly.instantiate(module, imports)).then(receive, Aborted);
+    pageLoad.module.then((module) => new WebAssembly.Instance(module, imports)).then(receive, Aborted);
     return {};
   }
   function NewRun() {
@@ -385,15 +420,7 @@ Module.page = (() => {
     if (state === 'starting') return Begin();
     leave.hidden = false;
     Module.touch.Start(TouchKey, PasteText);
-    const ctx = Audio();
-    // Browsers let a page sound only after a key or a click; wait for one if this one may not.
-    const go = () => { if (state === 'loading' && !(window.pageLoad && pageLoad.failed)) { if (ctx && ctx.state !== 'running') { state = 'gate'; Say('Appuyez sur une touche pour commencer.', false); } else Begin(); } };
-    if (ctx && ctx.state !== 'running') {
-      ctx.resume().then(go, go);
-      setTimeout(go, 100);
-    } else {
-      go();
-    }
+    if (state === 'loading' && !(window.pageLoad && pageLoad.failed)) Begin();
   }
   // Before its first frame the program has not started: the page failed to load, and says why.
   function Aborted(what) {
@@ -407,8 +434,8 @@ Module.page = (() => {
     document.body.classList.add('failed');
     Say('Le programme s\u2019est arrêté sur une erreur interne. Rechargez la page pour recommencer.', false);
   }
-  // Once the toolchain's factory is there, below; not where the page cannot load.
-  if (!(window.pageLoad && pageLoad.failed)) setTimeout(NewRun);
+  // Not where the page cannot load.
+  if (!(window.pageLoad && pageLoad.failed)) NewRun();
 
   return {
     whenQuiet: WhenQuiet,
@@ -427,15 +454,18 @@ Module.page = (() => {
         const timer = setTimeout(() => done(), Math.ceil(ms));
         const done = () => { clearTimeout(timer); wake = null; resolve(); };
         wake = untilKey ? done : () => {};
-        if (document.hidden) done();
+        if (document.hidden || held) done();
       });
     },
     say(text, newScreen) { Module.reading.Say(text, newScreen); },
     mirror(text) { Module.reading.Mirror(text); },
     lineInput(kind) { Module.touch.LineInput(kind); },
-    hidden() { return document.hidden; },
+    hidden() { return document.hidden || held; },
     awaitVisible() {
-      return new Promise((resolve) => { if (!document.hidden) resolve(); else shown = resolve; });
+      return new Promise((resolve) => {
+        shown = resolve;
+        Shown();
+      });
     },
     audioRate: AudioRate,
     audioStart: AudioStart,

@@ -218,7 +218,8 @@ test('a page that fails to load from the cache loads once from the network, then
       const loads = Number(sessionStorage.loads || 0) + 1;
       sessionStorage.loads = loads;
       if (loads === 1 || sessionStorage.failing) {
-        WebAssembly.instantiate = WebAssembly.instantiateStreaming = () => Promise.reject(new WebAssembly.CompileError('damaged'));
+        WebAssembly.compile = WebAssembly.compileStreaming = WebAssembly.instantiate = WebAssembly.instantiateStreaming =
+          () => Promise.reject(new WebAssembly.CompileError('damaged'));
       }
     });
     const Loads = () => page.evaluate(() => Number(sessionStorage.loads));

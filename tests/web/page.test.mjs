@@ -86,9 +86,13 @@ test('without leave to sound, the first key starts the game and its sound', asyn
     await page.evaluateOnNewDocument(HoldAudioUntilAKey);
     await page.goto(server.url);
     await Loaded(page);
+    // The run is held at its first wait while the page asks for sound, then until the key.
+    await page.waitForFunction(() => Module.page.state !== 'running', { timeout: 5000 });
     assert.equal(await page.evaluate(() => `${Module.page.state}, sound ${Module.page.audioState}`), 'gate, sound suspended');
     assert.match(await page.$eval('#message', (element) => element.innerText), /Appuyez sur une touche/);
-    assert.equal(await Screen(page), '', 'the game started before the key');
+    // Held at its first wait until the key: nothing drawn past its first frame (a blank screen).
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.deepEqual(await page.evaluate(() => [Module.page.hidden(), Module.page.draws]), [true, 0], 'the game went on before the key');
     await Press(page, 'Space');
     await WaitFor(page, 'Appuyez sur une touche pour commencer');
     await page.waitForFunction(() => Module.page.heard.length > 0, { timeout: 5000 });
