@@ -25,6 +25,19 @@ void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint
     for (int x = 0; x < count; ++x) out[x] = Mix(upper[x], lower[x], weight);
 }
 
+// Compared two pixels at a time: the library's comparison goes a byte at a time in
+// WebAssembly, and would cost more than the blend it saves.
+[[gnu::noinline]] bool SamePixels(const std::uint32_t* a, const std::uint32_t* b, int count) {
+    int x = 0;
+    for (; x + 2 <= count; x += 2) {
+        std::uint64_t left, right;
+        std::memcpy(&left, a + x, sizeof left);
+        std::memcpy(&right, b + x, sizeof right);
+        if (left != right) return false;
+    }
+    return x == count || a[x] == b[x];
+}
+
 }  // namespace
 
 // In units of 1 / (2 x picture) of a viewport pixel, so that all is whole numbers (the page's
@@ -83,16 +96,31 @@ Rect SharpScaler::Reach(const Rect& changed) const {
     return {left, top, right - left, bottom - top};
 }
 
+bool SharpScaler::RowsAlike(const std::uint32_t* picture, int a, int b, const Rect& area) const {
+    const int from = columns[static_cast<std::size_t>(area.x)].first;
+    const int to = columns[static_cast<std::size_t>(area.x + area.width - 1)].second + 1;
+    return SamePixels(picture + static_cast<std::size_t>(a) * width + from,
+                      picture + static_cast<std::size_t>(b) * width + from, to - from);
+}
+
 // A picture row scaled across `area`, kept while the rows below still read it: most viewport
-// rows blend two picture rows, and each picture row is read by two or three of them.
+// rows blend two picture rows, and each picture row is read by two or three of them. A row
+// like the other one held (a blank line, the gap between two lines of text: much of a
+// screen) is a copy of it.
 const std::uint32_t* SharpScaler::ScaledRow(const std::uint32_t* picture, int pictureRow, int keptRow,
                                             const Rect& area) const {
     for (Line& line : lines)
         if (line.row == pictureRow) return line.pixels.data();
-    Line& line = lines[lines[0].row == keptRow ? 1 : 0];
+    const int slot = lines[0].row == keptRow ? 1 : 0;
+    Line& line = lines[slot];
+    const Line& other = lines[1 - slot];
     line.row = -1;  // until it holds the row: the resize may run out of memory
     line.pixels.resize(static_cast<std::size_t>(area.width));
     line.row = pictureRow;
+    if (other.row >= 0 && RowsAlike(picture, pictureRow, other.row, area)) {
+        std::memcpy(line.pixels.data(), other.pixels.data(), line.pixels.size() * sizeof(std::uint32_t));
+        return line.pixels.data();
+    }
     const std::uint32_t* source = picture + static_cast<std::size_t>(pictureRow) * width;
     const Tap* column = columns.data() + area.x;
     for (int x = 0; x < area.width; ++x, ++column)
@@ -119,7 +147,10 @@ void SharpScaler::Scale(const std::uint32_t* picture, const Rect& area, std::uin
             continue;
         }
         const std::uint32_t* lower = ScaledRow(picture, row.second, row.first, area);
-        BlendRows(upper, lower, row.weight, target, area.width);
+        if (RowsAlike(picture, row.first, row.second, area))  // a blend of two rows alike is either
+            std::memcpy(target, upper, static_cast<std::size_t>(area.width) * sizeof *target);
+        else
+            BlendRows(upper, lower, row.weight, target, area.width);
     }
 }
 

@@ -48,6 +48,8 @@ private:
     };
     // Scales `pictureRow`, keeping `keptRow` if it is one of the two held.
     const std::uint32_t* ScaledRow(const std::uint32_t* picture, int pictureRow, int keptRow, const pixels::Rect& area) const;
+    // Whether picture rows `a` and `b` hold the same pixels where `area` reads them.
+    bool RowsAlike(const std::uint32_t* picture, int a, int b, const pixels::Rect& area) const;
 
     int width = 0, height = 0;
     std::vector<Tap> columns, rows;

@@ -78,14 +78,15 @@ Module.touch = (() => {
 
   function Layout() {
     keys.hidden = !(started && touched);
+    // Nothing beside the screen (a desktop's page, as it loads): not laid out, nor measured.
+    side.hidden = keys.hidden && kept.hidden;
     const wide = innerWidth > innerHeight;
     document.body.classList.toggle('wide', wide);
     const top = bar.hidden ? 0 : bar.offsetHeight;
     document.body.style.paddingTop = top + 'px';
     let width = innerWidth, height = innerHeight - top;
     // The on-screen keys and the kept game's bar share the room beside the screen (none when both are hidden).
-    // Nothing there (a desktop's page as it loads): nothing to measure, and no layout forced.
-    const box = keys.hidden && kept.hidden ? { width: 0, height: 0 } : side.getBoundingClientRect();
+    const box = side.hidden ? { width: 0, height: 0 } : side.getBoundingClientRect();
     if (wide) width -= box.width; else height -= box.height;
     const ratio = devicePixelRatio || 1;
     let deviceWidth = Math.max(4, Math.floor(width * ratio)), deviceHeight = Math.max(3, Math.floor(height * ratio));
