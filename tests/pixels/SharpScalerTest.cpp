@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -94,6 +95,35 @@ std::string StripesKept(int pictureSize, int viewSize, bool acrossRows) {
     }
     if (runs != pictureSize) return std::to_string(runs) + " stripes of " + std::to_string(pictureSize) + " kept whole";
     return "";
+}
+
+// A row scaled once serves the rows alike after it (a blank screen is one row copied): a row
+// that differs from its neighbours by one pixel, at either end of the columns an area reads,
+// is still scaled as itself, whole or alone, and keeps that pixel in a whole view pixel.
+TEST(Scaling, ARowDifferingByOnePixelAtAnEndIsNotTakenForItsNeighbour) {
+    const ScaleCase cases[] = {{720, 400, 960, 720}, {720, 400, 1024, 768}, {640, 480, 1000, 750}};
+    for (const ScaleCase& c : cases) {
+        SharpScaler scaler;
+        scaler.Configure(c.pictureWidth, c.pictureHeight, c.viewWidth, c.viewHeight);
+        const std::pair<int, int> dots[] = {{0, 1}, {c.pictureWidth - 1, 2}, {c.pictureWidth - 1, c.pictureHeight - 2}};
+        for (const auto& [x, y] : dots) {
+            std::vector<std::uint32_t> picture(static_cast<std::size_t>(c.pictureWidth) * c.pictureHeight, 0xFF000000u);
+            picture[static_cast<std::size_t>(y) * c.pictureWidth + x] = 0xFFFFFFFFu;
+            const std::vector<std::uint32_t> shown = testing::Scaled(scaler, picture, c.viewWidth, c.viewHeight);
+            EXPECT_NE(std::find(shown.begin(), shown.end(), 0xFFFFFFFFu), shown.end())
+                << "dot at " << x << "," << y << " on " << c.viewWidth << "x" << c.viewHeight;
+            // Its neighbours' area alone, wider than the dot: the same as the whole there.
+            const Rect reach = scaler.Reach({std::max(0, x - 2), y - 1, 3, 3});
+            std::vector<std::uint32_t> part(static_cast<std::size_t>(reach.width) * reach.height);
+            scaler.Scale(picture.data(), reach, part.data(), reach.width);
+            int differing = 0;
+            for (int v = 0; v < reach.height; ++v)
+                for (int u = 0; u < reach.width; ++u)
+                    differing += part[static_cast<std::size_t>(v) * reach.width + u] !=
+                                 shown[static_cast<std::size_t>(reach.y + v) * c.viewWidth + reach.x + u];
+            EXPECT_EQ(differing, 0) << "dot at " << x << "," << y << " on " << c.viewWidth << "x" << c.viewHeight;
+        }
+    }
 }
 
 // The scales of real screens: a laptop of 1024 x 768 (1.6), a phone (1.83), and around them.
