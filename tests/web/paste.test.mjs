@@ -15,7 +15,7 @@ const NameLine = async (page) => (await Rows(page))[0].trimEnd();
 test('an input event of 60 letters reaches the name whole', async () => {
   const page = await OpenGame(browser, server.url);
   await ToNamePrompt(page);
-  await page.evaluate(() => { document.getElementById('keys').hidden = false; });
+  await page.evaluate(() => { for (const id of ['side', 'keys']) document.getElementById(id).hidden = false; });
   await page.click('#keyboard');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
   // One input event, as a phone's keyboard gives a word; WebDriver BiDi inserts one character at

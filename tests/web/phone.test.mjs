@@ -140,7 +140,7 @@ test('on a desktop the on-screen keys come with a touch', { skip: inFirefox && '
 test('keys typed on a keyboard while the phone\'s text input has the focus act once each', async () => {
   const page = await OpenGame(browser, server.url);
   await ToNamePrompt(page);
-  await page.evaluate(() => { document.getElementById('keys').hidden = false; });
+  await page.evaluate(() => { for (const id of ['side', 'keys']) document.getElementById(id).hidden = false; });
   await page.click('#keyboard');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
   await Type(page, 'Abc');
