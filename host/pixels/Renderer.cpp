@@ -119,6 +119,12 @@ void Renderer::Draw(const Look& look, ScreenMode drawMode, int row, int column) 
         const std::size_t start = static_cast<std::size_t>(row * cell.height + y) * width + column * cell.width;
         std::uint8_t* index = &indexed[start];
         std::uint32_t* pixel = &pixels[start];
+        if (bits == 0 && !underCursor) {  // the background alone: most rows of a text screen
+            const auto colour = static_cast<std::uint8_t>(look.background ^ exclusive);
+            std::fill_n(index, cell.width, colour);
+            std::fill_n(pixel, cell.width, packed[colour]);
+            continue;
+        }
         for (int x = 0; x < cell.width; ++x) {
             const bool on = underCursor || ((bits >> (cell.width - 1 - x)) & 1);
             index[x] = static_cast<std::uint8_t>((on ? look.foreground : look.background) ^ exclusive);

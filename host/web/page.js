@@ -23,12 +23,19 @@ Module.page = (() => {
     messageText.textContent = text;
     again.hidden = !withButton;
     message.hidden = false;
+    Reveal();
+  }
+  // The page on show, with the game's focus (see the page's style: hidden until its first frame).
+  function Reveal() {
+    if (!document.body.classList.contains('loading')) return;
+    document.body.classList.remove('loading');
+    canvas.focus();
   }
   function Quiet() {
     message.hidden = true;
     report.textContent = '';
     report.hidden = true;
-    canvas.focus();
+    if (!document.body.classList.contains('loading')) canvas.focus();  // else once it shows
   }
 
   // Sound: the program's tone synthesis renders the samples at the context's rate, and each
@@ -230,6 +237,7 @@ Module.page = (() => {
     if (Module.page.firstFrameMs === null) {
       Module.page.firstFrameMs = performance.now();
       if (window.pageLoad) pageLoad.Started();
+      Reveal();
       Module.reading.Start();
       setTimeout(StartGl);
     }
