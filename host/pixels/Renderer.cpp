@@ -63,7 +63,7 @@ bool Renderer::Reshape(const Frame& frame) {
         const std::size_t area =
             static_cast<std::size_t>(frame.columns) * newCell.width * frame.rows * newCell.height;
         std::vector<std::uint8_t> newIndexed(area, 0);
-        std::vector<std::uint32_t> newPixels(area, 0);
+        std::vector<std::uint32_t> newPixels(drawsColours ? area : 0, 0);
         drawn.clear();  // from here on nothing can fail
         indexed.swap(newIndexed);
         pixels.swap(newPixels);
@@ -118,18 +118,18 @@ void Renderer::Draw(const Look& look, ScreenMode drawMode, int row, int column) 
                                            : 0;
         const std::size_t start = static_cast<std::size_t>(row * cell.height + y) * width + column * cell.width;
         std::uint8_t* index = &indexed[start];
-        std::uint32_t* pixel = &pixels[start];
         if (bits == 0 && !underCursor) {  // the background alone: most rows of a text screen
             const auto colour = static_cast<std::uint8_t>(look.background ^ exclusive);
             std::fill_n(index, cell.width, colour);
-            std::fill_n(pixel, cell.width, packed[colour]);
+            if (drawsColours) std::fill_n(&pixels[start], cell.width, packed[colour]);
             continue;
         }
         for (int x = 0; x < cell.width; ++x) {
             const bool on = underCursor || ((bits >> (cell.width - 1 - x)) & 1);
             index[x] = static_cast<std::uint8_t>((on ? look.foreground : look.background) ^ exclusive);
-            pixel[x] = packed[index[x]];
         }
+        if (drawsColours)
+            for (int x = 0; x < cell.width; ++x) pixels[start + x] = packed[index[x]];
     }
 }
 

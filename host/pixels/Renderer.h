@@ -20,7 +20,9 @@
 // Colours: `Indexed()` holds palette indexes (Graphics640 uses 0-15); `Pixels()` holds the
 // frame palette's colours, 6-bit intensities scaled to 8 bits (x 255 / 63, rounded), packed
 // as `PixelFormat` says: Argb is the 32-bit value 0xAARRGGBB (SDL's ARGB8888), Rgba is the
-// bytes R, G, B, A in memory (a canvas's ImageData). A frame without a palette is black.
+// bytes R, G, B, A in memory (a canvas's ImageData). A frame without a palette is black. A
+// renderer made `Output::IndexesOnly` keeps no `Pixels()` (null): its user draws from the
+// indexes and `Colours()`, as the page does.
 //
 // Blinking at the VGA's rates (host/realtime/Blink.h).
 // Cursors: Line and LowerHalf in the cell's foreground colour over scan lines 13-14 (of 16;
@@ -65,14 +67,16 @@ using realtime::never;
 
 class Renderer {
 public:
-    explicit Renderer(PixelFormat pixelFormat = PixelFormat::Argb) : format(pixelFormat) {}
+    enum class Output : std::uint8_t { IndexesAndColours, IndexesOnly };
+    explicit Renderer(PixelFormat pixelFormat = PixelFormat::Argb, Output output = Output::IndexesAndColours)
+        : format(pixelFormat), drawsColours(output == Output::IndexesAndColours) {}
 
     const std::vector<Rect>& Render(const Frame& frame, std::int64_t nowNs);
 
     int Width() const { return width; }
     int Height() const { return height; }
     const std::uint8_t* Indexed() const { return indexed.data(); }
-    const std::uint32_t* Pixels() const { return pixels.data(); }
+    const std::uint32_t* Pixels() const { return drawsColours ? pixels.data() : nullptr; }
     // The 256 colours `Pixels()` is drawn in, packed as it is.
     const std::uint32_t* Colours() const { return packed.data(); }
     // When the last rendered frame next looks different by blinking alone; `never` if it has
@@ -92,6 +96,7 @@ private:
     bool Reshape(const Frame& frame);
 
     PixelFormat format;
+    bool drawsColours;
     int width = 0, height = 0;
     ScreenMode mode = ScreenMode::Text;
     int columns = 0, rows = 0;

@@ -25,18 +25,36 @@ void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint
     for (int x = 0; x < count; ++x) out[x] = Mix(upper[x], lower[x], weight);
 }
 
-// Compared two pixels at a time: the library's comparison goes a byte at a time in
+// Compared eight bytes at a time: the library's comparison goes a byte at a time in
 // WebAssembly, and would cost more than the blend it saves.
-[[gnu::noinline]] bool SamePixels(const std::uint32_t* a, const std::uint32_t* b, int count) {
-    int x = 0;
-    for (; x + 2 <= count; x += 2) {
+[[gnu::noinline]] bool SameBytes(const unsigned char* a, const unsigned char* b, std::size_t count) {
+    std::size_t x = 0;
+    for (; x + 8 <= count; x += 8) {
         std::uint64_t left, right;
         std::memcpy(&left, a + x, sizeof left);
         std::memcpy(&right, b + x, sizeof right);
         if (left != right) return false;
     }
-    return x == count || a[x] == b[x];
+    for (; x < count; ++x)
+        if (a[x] != b[x]) return false;
+    return true;
 }
+
+// A picture of 32-bit colours, and one of palette indexes with its colours (the page draws
+// from these: the colours need not be drawn out first).
+struct Colours {
+    const std::uint32_t* pixels;
+    std::uint32_t At(std::size_t index) const { return pixels[index]; }
+    const unsigned char* Bytes(std::size_t index) const { return reinterpret_cast<const unsigned char*>(pixels + index); }
+    static constexpr std::size_t bytesEach = sizeof(std::uint32_t);
+};
+struct Indexes {
+    const std::uint8_t* indexes;
+    const std::uint32_t* colours;
+    std::uint32_t At(std::size_t index) const { return colours[indexes[index]]; }
+    const unsigned char* Bytes(std::size_t index) const { return indexes + index; }
+    static constexpr std::size_t bytesEach = 1;
+};
 
 }  // namespace
 
@@ -96,18 +114,21 @@ Rect SharpScaler::Reach(const Rect& changed) const {
     return {left, top, right - left, bottom - top};
 }
 
-bool SharpScaler::RowsAlike(const std::uint32_t* picture, int a, int b, const Rect& area) const {
+template <class Picture>
+bool SharpScaler::RowsAlike(const Picture& picture, int a, int b, const Rect& area) const {
     const int from = columns[static_cast<std::size_t>(area.x)].first;
     const int to = columns[static_cast<std::size_t>(area.x + area.width - 1)].second + 1;
-    return SamePixels(picture + static_cast<std::size_t>(a) * width + from,
-                      picture + static_cast<std::size_t>(b) * width + from, to - from);
+    return SameBytes(picture.Bytes(static_cast<std::size_t>(a) * width + from),
+                     picture.Bytes(static_cast<std::size_t>(b) * width + from),
+                     static_cast<std::size_t>(to - from) * Picture::bytesEach);
 }
 
 // A picture row scaled across `area`, kept while the rows below still read it: most viewport
 // rows blend two picture rows, and each picture row is read by two or three of them. A row
 // like the other one held (a blank line, the gap between two lines of text: much of a
 // screen) is a copy of it.
-const std::uint32_t* SharpScaler::ScaledRow(const std::uint32_t* picture, int pictureRow, int keptRow,
+template <class Picture>
+const std::uint32_t* SharpScaler::ScaledRow(const Picture& picture, int pictureRow, int keptRow,
                                             const Rect& area) const {
     for (Line& line : lines)
         if (line.row == pictureRow) return line.pixels.data();
@@ -121,15 +142,27 @@ const std::uint32_t* SharpScaler::ScaledRow(const std::uint32_t* picture, int pi
         std::memcpy(line.pixels.data(), other.pixels.data(), line.pixels.size() * sizeof(std::uint32_t));
         return line.pixels.data();
     }
-    const std::uint32_t* source = picture + static_cast<std::size_t>(pictureRow) * width;
+    const std::size_t source = static_cast<std::size_t>(pictureRow) * width;
     const Tap* column = columns.data() + area.x;
-    for (int x = 0; x < area.width; ++x, ++column)
+    for (int x = 0; x < area.width; ++x, ++column) {
+        const std::uint32_t first = picture.At(source + column->first);
         line.pixels[static_cast<std::size_t>(x)] =
-            column->weight == 0 ? source[column->first] : Blend(source[column->first], source[column->second], column->weight);
+            column->weight == 0 ? first : Blend(first, picture.At(source + column->second), column->weight);
+    }
     return line.pixels.data();
 }
 
 void SharpScaler::Scale(const std::uint32_t* picture, const Rect& area, std::uint32_t* out, int outPitch) const {
+    ScaleFrom(Colours{picture}, area, out, outPitch);
+}
+
+void SharpScaler::Scale(const std::uint8_t* indexes, const std::uint32_t* colours, const Rect& area, std::uint32_t* out,
+                        int outPitch) const {
+    ScaleFrom(Indexes{indexes, colours}, area, out, outPitch);
+}
+
+template <class Picture>
+void SharpScaler::ScaleFrom(const Picture& picture, const Rect& area, std::uint32_t* out, int outPitch) const {
     for (Line& line : lines) line.row = -1;
     for (int y = 0; y < area.height; ++y) {
         const Tap& row = rows[static_cast<std::size_t>(area.y + y)];

@@ -30,6 +30,9 @@ public:
     // alpha in the top byte: the window's ARGB and the page's RGBA alike) into
     // `out`, whose rows are `outPitch` pixels apart and which holds `area` alone.
     void Scale(const std::uint32_t* picture, const Rect& area, std::uint32_t* out, int outPitch) const;
+    // The same from a picture of palette indexes and its 256 `colours` (packed as above).
+    void Scale(const std::uint8_t* indexes, const std::uint32_t* colours, const Rect& area, std::uint32_t* out,
+               int outPitch) const;
 
 private:
     // A viewport pixel along one axis: `weight` / 256 of picture pixel `second`, the rest of
@@ -46,10 +49,15 @@ private:
         int row = -1;
         std::vector<std::uint32_t> pixels;
     };
+    // The picture being scaled (SharpScaler.cpp): its colours, or its indexes and palette.
+    template <class Picture>
+    void ScaleFrom(const Picture& picture, const Rect& area, std::uint32_t* out, int outPitch) const;
     // Scales `pictureRow`, keeping `keptRow` if it is one of the two held.
-    const std::uint32_t* ScaledRow(const std::uint32_t* picture, int pictureRow, int keptRow, const pixels::Rect& area) const;
+    template <class Picture>
+    const std::uint32_t* ScaledRow(const Picture& picture, int pictureRow, int keptRow, const pixels::Rect& area) const;
     // Whether picture rows `a` and `b` hold the same pixels where `area` reads them.
-    bool RowsAlike(const std::uint32_t* picture, int a, int b, const pixels::Rect& area) const;
+    template <class Picture>
+    bool RowsAlike(const Picture& picture, int a, int b, const pixels::Rect& area) const;
 
     int width = 0, height = 0;
     std::vector<Tap> columns, rows;

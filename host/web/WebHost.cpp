@@ -142,7 +142,7 @@ void WebHost::Show(const pixels::Rect& changed) {
         scaled.reset(new std::uint32_t[size]);
         scaledSize = size;
     }
-    scaler.Scale(renderer.Pixels(), area, scaled.get(), area.width);
+    scaler.Scale(renderer.Indexed(), renderer.Colours(), area, scaled.get(), area.width);
     PageDraw(scaled.get(), shownWidth, shownHeight, area.x, area.y, area.width, area.height, nullptr);
 }
 

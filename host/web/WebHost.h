@@ -84,7 +84,9 @@ private:
     // Nothing more is heard of the stream in progress.
     void StopSound();
 
-    pixels::Renderer renderer{pixels::PixelFormat::Rgba};
+    // Indexes only: the GPU takes them as they are, and the 2D canvas's scaler reads their
+    // colours through the palette.
+    pixels::Renderer renderer{pixels::PixelFormat::Rgba, pixels::Renderer::Output::IndexesOnly};
     pixels::SharpScaler scaler;
     // The area being put on the canvas, every pixel written by the scaler: left uncleared (the
     // first frame's 3 MB cleared for nothing cost a millisecond).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/pixels/FontTables.h"
 #include "tests/pixels/Pictures.h"
 
@@ -61,6 +63,12 @@ TEST_P(EveryMode, EachCellIsItsGlyphInItsColours) {
                 ++mismatches;
         }
     EXPECT_EQ(mismatches, 0);
+    // Made for the indexes alone (the page's), the same indexes and no colours drawn out.
+    Renderer indexesOnly(PixelFormat::Argb, Renderer::Output::IndexesOnly);
+    indexesOnly.Render(frame, 0);
+    EXPECT_EQ(indexesOnly.Pixels(), nullptr);
+    EXPECT_TRUE(std::equal(renderer.Indexed(), renderer.Indexed() + static_cast<std::size_t>(c.width) * c.height,
+                           indexesOnly.Indexed()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EveryMode,

@@ -46,6 +46,32 @@ TEST_P(Scales, AChangeScaledAloneMatchesAWholeRedraw) {
     EXPECT_EQ(shown, testing::Scaled(scaler, picture, c.viewWidth, c.viewHeight));
 }
 
+// The page scales its palette indexes through the palette: the same picture as from the
+// colours drawn out, whole or in part, rows alike among them (here a band of blank rows).
+TEST_P(Scales, FromIndexesAsFromTheirColours) {
+    const ScaleCase c = GetParam();
+    std::vector<std::uint32_t> colours(256);
+    for (std::size_t k = 0; k < colours.size(); ++k) colours[k] = 0xFF000000u | static_cast<std::uint32_t>(k * 0x030507u);
+    std::vector<std::uint8_t> indexes(static_cast<std::size_t>(c.pictureWidth) * c.pictureHeight);
+    std::vector<std::uint32_t> picture(indexes.size());
+    for (int y = 0; y < c.pictureHeight; ++y)
+        for (int x = 0; x < c.pictureWidth; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * c.pictureWidth + x;
+            indexes[i] = y >= 10 && y < 20 ? 0 : static_cast<std::uint8_t>(x * 7 + y * 3);
+            picture[i] = colours[indexes[i]];
+        }
+    SharpScaler scaler;
+    scaler.Configure(c.pictureWidth, c.pictureHeight, c.viewWidth, c.viewHeight);
+    for (const Rect& changed : {Rect{0, 0, c.pictureWidth, c.pictureHeight}, Rect{9, 8, 18, 16}}) {
+        const Rect reach = scaler.Reach(changed);
+        std::vector<std::uint32_t> fromColours(static_cast<std::size_t>(reach.width) * reach.height);
+        std::vector<std::uint32_t> fromIndexes(fromColours.size());
+        scaler.Scale(picture.data(), reach, fromColours.data(), reach.width);
+        scaler.Scale(indexes.data(), colours.data(), reach, fromIndexes.data(), reach.width);
+        EXPECT_EQ(fromIndexes, fromColours) << reach.width << "x" << reach.height;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, Scales,
                          ::testing::Values(ScaleCase{720, 400, 960, 720}, ScaleCase{720, 400, 1920, 1440},
                                            ScaleCase{640, 480, 1280, 960}, ScaleCase{640, 480, 1000, 750},
