@@ -20,7 +20,9 @@ import { execFileSync } from 'node:child_process';
 import { Launch, PassTitle, Press, Serve, WaitFor } from '../tests/web/harness.mjs';
 
 const directory = path.resolve(process.argv[2] || fileURLToPath(new URL('../build/site', import.meta.url)));
-const rounds = 3, seconds = 5, loads = 5, budget = 70000, settleMs = 12000;
+// Cold loads are many and short: their medians (a load's time swings by a few milliseconds on a
+// shared machine) are what the ratio compares.
+const rounds = 3, seconds = 5, loads = 15, budget = 70000, settleMs = 12000;
 const Pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const Median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -228,7 +230,7 @@ try {
   console.log(`| Rules screen, all browser processes | ${Range(rulesCpu, 2)} % of a core | 15 fps canvas ${Range(canvas, 2)} % | ${Ratio(rulesCpu, canvas)} (medians ×${(Median(rulesCpu) / Median(canvas)).toFixed(2)}) |`);
   console.log(`| Rules screen, what the page does | ${Range(rules.map((r) => r.frames), 1)} frames a second, ${Range(rules.map((r) => r.uploads), 1)} uploads a second | 15 frames a second | ×${(Median(rules.map((r) => r.frames)) / 15).toFixed(2)} |`);
   console.log(`| Menu waiting | ${Range(menu, 2)} % | empty page ${Range(empty, 2)} % | ${Ratio(menu, empty)} |`);
-  console.log(`| Load to first frame (cold) | ${Range(ourFrames, 0)} ms (median ${Median(ourFrames).toFixed(0)}) | canvas page ${Range(theirFrames, 0)} ms (median ${Median(theirFrames).toFixed(0)}) | ×${(Median(ourFrames) / Median(theirFrames)).toFixed(1)} (medians) |`);
+  console.log(`| Load to first frame (cold) | ${Range(ourFrames, 0)} ms (median ${Median(ourFrames).toFixed(0)}) | canvas page ${Range(theirFrames, 0)} ms (median ${Median(theirFrames).toFixed(0)}) | ×${(Median(ourFrames) / Median(theirFrames)).toFixed(2)} (medians) |`);
   console.log(`| Site, gzip -9 (every file but the icons) | ${packed.toLocaleString('en')} bytes | budget ${budget.toLocaleString('en')} | ${(packed / budget * 100).toFixed(0)} % of it |`);
   console.log(`(${rounds} rounds of ${seconds} s, taken in turns; ${loads} cold loads each; drawn with ${await DrawnWith(browser, game.url)})`);
 } finally {
