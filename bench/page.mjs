@@ -98,8 +98,8 @@ try {
     raw += bytes.length;
     packed += gz;
   }
-  console.log('download, icons apart: %d bytes (%s of 300,000), %d compressed (%s of 100,000)',
-              raw, (raw / 300000).toFixed(2), packed, (packed / 100000).toFixed(2));
+  console.log('download, icons apart: %d bytes (%s of 300,000), %d compressed (%s of 70,000)',
+              raw, (raw / 300000).toFixed(2), packed, (packed / 70000).toFixed(2));
 } finally {
   await browser.close();
   await server.close();
