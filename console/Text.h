@@ -18,7 +18,6 @@ namespace detail {
 
 void NotInCodePage437();  // never defined: a literal that calls it is refused as it is compiled
 
-
 template <std::size_t N>
 struct Utf8Literal {
     char bytes[N]{};

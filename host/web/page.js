@@ -351,11 +351,11 @@ Module.page = (() => {
       if (wake) wake();
     } else {
       ResumeAudio();
-      Shown();
+      WaitOver();
     }
   });
   // The wait of a run while the page was hidden or the run held ends once neither is so.
-  function Shown() {
+  function WaitOver() {
     if (!shown || document.hidden || held) return;
     const done = shown;
     shown = null;
@@ -390,7 +390,7 @@ Module.page = (() => {
       state = 'running';
       Quiet();
     }
-    Shown();
+    WaitOver();
   }
 
   function Begin() {
@@ -472,7 +472,7 @@ Module.page = (() => {
     awaitVisible() {
       return new Promise((resolve) => {
         shown = resolve;
-        Shown();
+        WaitOver();
       });
     },
     audioRate: AudioRate,
