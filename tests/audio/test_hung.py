@@ -111,6 +111,8 @@ def test_terminal_gives_up_on_the_device_and_sleeps(program):
             terminal = Terminal([program], environment=environment)
             try:
                 pid = terminal.process.pid
+                # The title first: a thread of the start's own, gone by then, is not the device's.
+                terminal.WaitFor("Appuyez sur une touche pour commencer")
                 terminal.WaitUntil(lambda: Threads(pid) > 1, timeout=20, what="the device asked for")
                 asked = time.monotonic()
                 samples = []  # (seconds since asked, wakes)
